@@ -200,6 +200,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vkrsim)
+# rangepki is a script around the openssl program, which no shared library dependency brings.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS openssl)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvkrsim${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # A shlibs file, so that packages built against the libraries get their dependency from
@@ -214,6 +216,6 @@ include(CPack)
 cpack_add_component(runtime DISPLAY_NAME "VKRsim libraries"
   DESCRIPTION "Range middleware, local classes, object models and the basic-implementation callback families")
 cpack_add_component(programs DISPLAY_NAME "VKRsim" DEPENDS runtime
-  DESCRIPTION "VKRsim, the execution manager, uutsim, rangemon and the installation data")
+  DESCRIPTION "VKRsim, the execution manager, uutsim, rangemon, rangepki and the installation data")
 cpack_add_component(development DISPLAY_NAME "VKRsim development files" DEPENDS runtime
   DESCRIPTION "Headers, CMake package and pkg-config files of the VKRsim libraries")

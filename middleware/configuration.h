@@ -5,6 +5,8 @@
 //   -executionName NAME      kept for the caller, not used by init
 //   -sessionName NAME        kept for the caller, not used by init
 //   -joinTimeout MS          how long enterExecution waits for the execution manager (default 3000)
+//   -securityDirectory DIR   one application's folder of security files as rangepki issues it;
+//                            empty (the default): no security
 // Other entries are left alone. The vector needs no program name in front.
 
 #include "middleware/export.h"
@@ -31,6 +33,7 @@ public:
     const std::string& applicationName() const noexcept { return applicationName_; }
     const std::string& transportConfiguration() const noexcept { return transportConfiguration_; }
     int joinTimeoutMilliseconds() const noexcept { return joinTimeoutMs_; }
+    const std::string& securityDirectory() const noexcept { return securityDirectory_; }
 
 private:
     std::string initReference_;
@@ -38,6 +41,7 @@ private:
     std::string sessionName_;
     std::string applicationName_;
     std::string transportConfiguration_;
+    std::string securityDirectory_;
     int joinTimeoutMs_ = 3000;
 };
 

@@ -35,7 +35,7 @@ grep -qx '/usr/lib/cmake/VKRsim/VKRsimConfig.cmake' <<<"$development" || fail "-
 
 depends() { dpkg-deb -f "$work/$1_${version}_"*.deb Depends; }
 runtime_name="libvkrsim${version%%.*}"
-for dep in "$runtime_name (= $version)" libqt6widgets6 libopenscenegraph161 libc6; do
+for dep in "$runtime_name (= $version)" libqt6widgets6 libopenscenegraph161 libc6 openssl; do
   grep -qF "$dep" <<<"$(depends vkrsim)" || fail "vkrsim does not depend on $dep: $(depends vkrsim)"
 done
 grep -qF libddsc <<<"$(depends "$runtime_name")" || fail "$runtime_name lacks the transport: $(depends "$runtime_name")"
