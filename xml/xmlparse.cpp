@@ -21,11 +21,6 @@
 #include <new>
 #include <vector>
 
-using namespace xml;
-
-using xmltokenizer::Token;
-using xmltokenizer::TokenKind;
-
 // Builds trees from the parser; the only place besides the element itself that touches handles'
 // bodies.
 class XmlTreeBuilder {
@@ -56,6 +51,7 @@ public:
     }
 };
 
+namespace xml {
 namespace {
 
 // Scratch stacks above this many entries are given back after a parse.
@@ -109,9 +105,9 @@ thread_local Scratch scratch;
 
 // Byte classes for skipping character data: 1 stops (the zero byte, "<"), 2 is a multi-byte
 // lead under the UTF-8 table, 3 is "&", 0 anything else.
-constexpr xmltokenizer::detail::StopTable makeDataTable()
+constexpr StopTable makeDataTable()
 {
-    xmltokenizer::detail::StopTable t{};
+    StopTable t{};
     t.stop[0] = 1;
     t.stop[static_cast<unsigned char>('<')] = 1;
     t.stop[static_cast<unsigned char>('&')] = 3;
@@ -120,7 +116,7 @@ constexpr xmltokenizer::detail::StopTable makeDataTable()
     return t;
 }
 
-constexpr xmltokenizer::detail::StopTable dataTable = makeDataTable();
+constexpr StopTable dataTable = makeDataTable();
 
 // The first exact `marker` at or after `p`, or null; `end` is set just past it. Most sections
 // are short: a search for the marker's first byte and a compare beat a general substring search.
@@ -257,8 +253,8 @@ private:
     copyThrough(p + std::min<std::size_t>(length + 4, static_cast<std::size_t>(textEnd_ - p)));
     char* c = copy_ + (p - text_);
     if (mayHoldReference) {
-        const std::size_t from = xmlentities::decodeStart(p, length);
-        if (from < length && !xmlentities::decodeInPlace(c, length, from))
+        const std::size_t from = decodeStart(p, length);
+        if (from < length && !decodeInPlace(c, length, from))
             return nullptr;
     }
     c[length] = '\0';
@@ -310,7 +306,7 @@ void Parser::skipCharacterData()
     bool reference = false;
     if (utf8_) {
         for (;;) {
-            p = xmltokenizer::detail::skipDataBytes(dataTable, p);
+            p = skipDataBytes(dataTable, p);
             const unsigned char k = dataTable.stop[static_cast<unsigned char>(*p)];
             if (k == 1) {
                 break;
@@ -318,7 +314,7 @@ void Parser::skipCharacterData()
                 reference = true;
                 ++p;
             } else {
-                p = xmlchars::nextChar(p);
+                p = nextChar(p);
             }
         }
     } else {
@@ -352,7 +348,7 @@ bool Parser::contentStep(Frame& f)
 {
     skipCharacterData();
     // Character data stops only at "<" or the zero byte: the token there is markup or the end.
-    const Token t = xmltokenizer::nextMarkup(pos_);
+    const Token t = nextMarkupToken(pos_);
     if (t.kind == TokenKind::End) {
         endInside(f);
         return false;
@@ -364,7 +360,7 @@ bool Parser::startTag(Frame& f)
 {
     // The tokens of one start tag in a loop of their own, up to its ">" or "/>".
     for (;;) {
-        const Token t = xmltokenizer::next(pos_);
+        const Token t = nextToken(pos_);
         if (t.kind == TokenKind::End) {
             endInside(f);
             return false;
@@ -390,8 +386,8 @@ bool Parser::storePendingText(const char* upTo)
         return true;
     const char* end = upTo;
     if (drop_) {
-        start = std::min(xmltokenizer::detail::skipSpaces(start), end);
-        while (end > start && xmlchars::isSpace(end[-1]))
+        start = std::min(skipSpaces(start), end);
+        while (end > start && isSpace(end[-1]))
             --end;
     }
     if (start == end)
@@ -470,7 +466,7 @@ bool Parser::startTagToken(Frame& f, const Token& t)
         // path would read next, taken at once.
         if (pos_[0] == '=' && (pos_[1] == '"' || pos_[1] == '\'')) {
             bool reference = true;
-            const char* closing = xmltokenizer::detail::scanQuoted(pos_ + 2, pos_[1], reference);
+            const char* closing = scanQuoted(pos_ + 2, pos_[1], reference);
             if (*closing == pos_[1]) {
                 const char* value = pos_ + 1;
                 pos_ = closing + 1;
@@ -499,11 +495,11 @@ bool Parser::endTagMatches(const Frame& element, const char* endName) const
     // A name never holds a zero byte, so the end of the text differs and stops the loop.
     for (std::size_t i = 0; i < n; ++i) {
         if (element.name[i] != endName[i] &&
-            xmlchars::toLowerAscii(element.name[i]) != xmlchars::toLowerAscii(endName[i]))
+            toLowerAscii(element.name[i]) != toLowerAscii(endName[i]))
             return false;
     }
     const char after = endName[n];
-    return xmlchars::isSpace(after) || after == '/' || after == '<' || after == '=' || after == '>';
+    return isSpace(after) || after == '/' || after == '<' || after == '=' || after == '>';
 }
 
 bool Parser::closeElement()
@@ -530,7 +526,7 @@ bool Parser::contentToken(Frame& f, const Token& t)
     case TokenKind::DeclarationStart: {
         if (!storePendingText(t.start))
             return false;
-        const Token name = xmltokenizer::next(pos_);
+        const Token name = nextToken(pos_);
         if (name.kind != TokenKind::Text) {
             fail(XmlErrorMissingStartTagName);
             return false;
@@ -549,12 +545,12 @@ bool Parser::contentToken(Frame& f, const Token& t)
     case TokenKind::EndTagStart: {
         if (!storePendingText(t.start))
             return false;
-        const Token name = xmltokenizer::next(pos_);
+        const Token name = nextToken(pos_);
         if (name.kind != TokenKind::Text) {
             fail(XmlErrorMissingEndTagName);
             return false;
         }
-        const Token close = xmltokenizer::next(pos_);
+        const Token close = nextToken(pos_);
         if (close.kind != TokenKind::TagClose) {
             fail(XmlErrorMissingEndTagName);
             return false;
@@ -617,7 +613,7 @@ void locate(const char* text, const char* where, XmlParseResult& result)
         } else {
             ++column;
         }
-        const char* next = xmlchars::nextChar(p);
+        const char* next = nextChar(p);
         p = next == p ? p + 1 : next;
     }
     result.line = line;
@@ -625,6 +621,7 @@ void locate(const char* text, const char* where, XmlParseResult& result)
 }
 
 }  // namespace
+}  // namespace xml
 
 XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* result)
 {
@@ -643,12 +640,12 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
     // Room for the copy and for the bodies and arrays, which take up to about twice the text in
     // markup-dense documents (and a few hundred bytes in small ones); more chunks follow when
     // that is not enough.
-    XmlArena* arena = XmlArena::create(length + 1 + sizeof(XmlElementBody) + length * 2 + 1024);
+    xml::XmlArena* arena = xml::XmlArena::create(length + 1 + sizeof(XmlElementBody) + length * 2 + 1024);
     auto* copy = static_cast<char*>(arena->allocate(length + 1));
     auto* topBody = new (arena->allocate(sizeof(XmlElementBody))) XmlElementBody;
     topBody->arena = arena;
     XmlElement top = XmlTreeBuilder::handleOn(topBody);
-    Parser parser(text, length, copy, arena, xmlOptions());
+    xml::Parser parser(text, length, copy, arena, xmlOptions());
     parser.run(topBody);
 
     XmlElement found = top;
@@ -661,12 +658,12 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
     if (code != XmlNoError && code != XmlWarningUnmatchedEndTag)
         found = XmlElement();
     else if (rootName != nullptr && rootName[0] != '\0' &&
-             (found.name() == nullptr || !xmlchars::equalNoCase(found.name(), rootName))) {
+             (found.name() == nullptr || !xml::equalNoCase(found.name(), rootName))) {
         XmlElement searched = found;
         XmlElement match;
         for (int i = 0; i < searched.childCount();) {
             XmlElement c = searched.child(i);
-            if (c.name() != nullptr && xmlchars::equalNoCase(c.name(), rootName)) {
+            if (c.name() != nullptr && xml::equalNoCase(c.name(), rootName)) {
                 match = c;
                 break;
             }
@@ -685,6 +682,6 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
     }
     r.code = code;
     if (code != XmlNoError)
-        locate(text, parser.codePosition(), r);
+        xml::locate(text, parser.codePosition(), r);
     return found;
 }

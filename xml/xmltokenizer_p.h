@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace xmltokenizer {
+namespace xml {
 
 enum class TokenKind {
     End,              // the terminating zero byte
@@ -34,8 +34,6 @@ struct Token {
     XmlClearMarker marker = XmlClearMarker::CData;  // for Clear
     bool reference = true;  // for Quoted: an "&" lies between the quotes
 };
-
-namespace detail {
 
 // Byte classes of the text scan: 1 ends a text token, 2 is "/" (ends it only before ">"), 3 is a
 // byte above ASCII (stepped by the character-length table); 0 goes on.
@@ -162,14 +160,14 @@ __attribute__((no_sanitize("address", "thread"))) inline const char* skipSpaces(
             return p + __builtin_ctz(others);
         p += 16;
     }
-    while (xmlchars::isSpace(*p))
+    while (isSpace(*p))
         ++p;
     return p;
 }
 #else
 inline const char* skipSpaces(const char* p)
 {
-    while (xmlchars::isSpace(*p))
+    while (isSpace(*p))
         ++p;
     return p;
 }
@@ -186,7 +184,7 @@ inline const char* skipDataBytes(const StopTable& table, const char* p) { return
         s = stopTable.stop[static_cast<unsigned char>(*p)];
         if (s == 1 || (s == 2 && p[1] == '>'))
             return p;
-        p = s == 2 ? p + 1 : xmlchars::nextChar(p);
+        p = s == 2 ? p + 1 : nextChar(p);
     }
 }
 
@@ -208,7 +206,7 @@ inline const char* skipDataBytes(const StopTable& table, const char* p) { return
             reference = true;
             ++p;
         } else {
-            p = xmlchars::nextChar(p);
+            p = nextChar(p);
         }
     }
 }
@@ -220,13 +218,13 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     // first (tags such as "<position" stop there).
     auto matches = [p](XmlClearMarker m) {
         const XmlClearMarkerEntry& e = xmlClearMarkerEntry(m);
-        return xmlchars::toLowerAscii(p[2]) == xmlchars::toLowerAscii(e.opening[2]) &&
-               xmlchars::equalNoCase(p, e.opening, static_cast<std::size_t>(e.openingLength));
+        return toLowerAscii(p[2]) == toLowerAscii(e.opening[2]) &&
+               equalNoCase(p, e.opening, static_cast<std::size_t>(e.openingLength));
     };
-    switch (xmlchars::toLowerAscii(p[1])) {
+    switch (toLowerAscii(p[1])) {
     case '!':
         // The markers of "!" differ in their third character: only one can match.
-        switch (xmlchars::toLowerAscii(p[2])) {
+        switch (toLowerAscii(p[2])) {
         case '[': marker = XmlClearMarker::CData; break;
         case 'd': marker = XmlClearMarker::Doctype; break;
         case '-': marker = XmlClearMarker::Comment; break;
@@ -244,13 +242,11 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     }
 }
 
-}  // namespace detail
-
 // Reads the token at *pos (white space skipped) and moves *pos just past it.
-[[gnu::always_inline]] inline Token next(const char*& pos)
+[[gnu::always_inline]] inline Token nextToken(const char*& pos)
 {
     const char* p = pos;
-    while (xmlchars::isSpace(*p))
+    while (isSpace(*p))
         ++p;
     Token token;
     token.start = p;
@@ -261,8 +257,8 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
         return token;
     }
     // A name or unquoted value, the most common token, needs none of the looks below.
-    if (detail::stopTable.stop[static_cast<unsigned char>(c)] == 0 && c != '"' && c != '\'') {
-        const char* end = detail::scanText(p);
+    if (stopTable.stop[static_cast<unsigned char>(c)] == 0 && c != '"' && c != '\'') {
+        const char* end = scanText(p);
         token.kind = TokenKind::Text;
         token.length = static_cast<std::size_t>(end - p);
         pos = end;
@@ -286,7 +282,7 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     const char second = static_cast<char>(p[1] | 0x20);
     if (c == '<' &&
         (p[1] == '!' || (second == 'p' && (p[2] | 0x20) == 'r') || (second == 's' && (p[2] | 0x20) == 'c')) &&
-        detail::clearMarkerAt(p, token.marker)) {
+        clearMarkerAt(p, token.marker)) {
         token.kind = TokenKind::Clear;
         token.length = static_cast<std::size_t>(xmlClearMarkerEntry(token.marker).openingLength);
         pos = p + token.length;
@@ -297,14 +293,14 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     case '\'':
     case '"': {
         bool reference = true;
-        const char* q = detail::scanQuoted(p + 1, c, reference);
+        const char* q = scanQuoted(p + 1, c, reference);
         if (*q == c) {
             token.kind = TokenKind::Quoted;
             token.reference = reference;
             end = q + 1;
         } else {
             token.kind = TokenKind::Text;
-            end = detail::scanText(p + 1);
+            end = scanText(p + 1);
         }
         break;
     }
@@ -325,14 +321,14 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
             end = p + 2;
         } else {
             token.kind = TokenKind::Text;
-            end = detail::scanText(xmlchars::nextChar(p));
+            end = scanText(nextChar(p));
         }
         break;
     case '=': token.kind = TokenKind::Equals; break;
     case '>': token.kind = TokenKind::TagClose; break;
     default:
         token.kind = TokenKind::Text;
-        end = detail::scanText(p);
+        end = scanText(p);
         break;
     }
     token.length = static_cast<std::size_t>(end - p);
@@ -340,9 +336,9 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     return token;
 }
 
-// The same as next() where *pos is "<" or the zero byte (as after character data): the end, a
+// The same as nextToken() where *pos is "<" or the zero byte (as after character data): the end, a
 // clear marker or a tag opening.
-[[gnu::always_inline]] inline Token nextMarkup(const char*& pos)
+[[gnu::always_inline]] inline Token nextMarkupToken(const char*& pos)
 {
     const char* p = pos;
     Token token;
@@ -353,7 +349,7 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     }
     const char second = static_cast<char>(p[1] | 0x20);
     if ((p[1] == '!' || (second == 'p' && (p[2] | 0x20) == 'r') || (second == 's' && (p[2] | 0x20) == 'c')) &&
-        detail::clearMarkerAt(p, token.marker)) {
+        clearMarkerAt(p, token.marker)) {
         token.kind = TokenKind::Clear;
         token.length = static_cast<std::size_t>(xmlClearMarkerEntry(token.marker).openingLength);
     } else if (p[1] == '/') {
@@ -370,4 +366,4 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     return token;
 }
 
-}  // namespace xmltokenizer
+}  // namespace xml
