@@ -1,10 +1,11 @@
 // The element parser: one pass over the text, an explicit stack of open elements (so nesting
 // depth is bounded by memory, not by the call stack). The document's arena holds a copy of the
-// text; names, texts, values and clear sections are ranges of that copy, ended in place by a
-// zero byte over the character after them (always markup the tokenizer already read from the
-// original) and entity-decoded in place (a decoded text is never longer). The items of the open
-// elements collect on scratch stacks and are copied into exactly sized arrays behind their body
-// when their element closes, so a parsed tree holds no spare capacity.
+// text, padded for the tokenizer's block loads; the parser reads that copy, never the caller's
+// text. Names, texts, values and clear sections are ranges of the copy, ended in place by a zero
+// byte over the character after them (markup the tokenizer has read already: after a name or an
+// unquoted value, once it has) and entity-decoded in place (a decoded text is never longer).
+// The items of the open elements collect on scratch stacks and are copied into exactly sized
+// arrays behind their body when their element closes, so a parsed tree holds no spare capacity.
 
 #include "xml/xmlchars_p.h"
 #include "xml/xmlelementbody_p.h"
@@ -20,6 +21,30 @@
 #include <type_traits>
 #include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define XML_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XML_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(XML_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace xml {
+namespace {
+
+// Bytes after the text's padded copy that AddressSanitizer is told nobody may read.
+#if defined(XML_ADDRESS_SANITIZER)
+constexpr std::size_t copyGuard = 16;
+#else
+constexpr std::size_t copyGuard = 0;
+#endif
+
+}  // namespace
+}  // namespace xml
 
 // Builds trees from the parser; the only place besides the element itself that touches handles'
 // bodies.
@@ -136,12 +161,11 @@ const char* findClosing(const char* p, const char* marker, const char*& end)
 
 class Parser {
 public:
-    // `copy` is the arena's room for a copy of `text` (`length` bytes and its zero byte), where
-    // stored items are ended and decoded. It is filled as the parse moves on, so the bytes an
-    // item ends or decodes are still in the cache.
-    Parser(const char* text, std::size_t length, char* copy, XmlArena* arena, const XmlOptions& options)
-        : pos_(text), pendingText_(text), text_(text), textEnd_(text + length + 1), copied_(text), copy_(copy),
-          arena_(arena), drop_(options.dropWhitespace),
+    // `text` is the document's padded copy in `arena` (see copyText) of `length` bytes, read and
+    // changed in place.
+    Parser(char* text, std::size_t length, XmlArena* arena, const XmlOptions& options)
+        : pos_(text), pendingText_(text), text_(text), pendingEnd_(text + length), arena_(arena),
+          drop_(options.dropWhitespace),
           utf8_(options.utf8Mode), stack_(std::move(scratch.stack)), children_(std::move(scratch.children)),
           texts_(std::move(scratch.texts)), clears_(std::move(scratch.clears)),
           attributes_(std::move(scratch.attributes)), order_(std::move(scratch.order))
@@ -202,29 +226,28 @@ private:
     // Moves past character data: every token up to the next "<" at a character boundary (or the
     // end) would be skipped anyway. Notes whether it passed an "&".
     void skipCharacterData();
-    // The copy of the `length` bytes at `p` of the text, ended by a zero byte.
+    // The text's byte at `p`, to be changed.
+    char* writable(const char* p) const { return text_ + (p - text_); }
+    // The `length` bytes at `p`, ended by a zero byte.
     char* stored(const char* p, std::size_t length)
     {
-        copyThrough(p + length + 1);
-        char* c = copy_ + (p - text_);
+        char* c = writable(p);
         c[length] = '\0';
         return c;
     }
-    // Makes the copy hold the text up to `end` (exclusive), a block at a time.
-    void copyThrough(const char* end)
+    // The `length` bytes at `p` entity-decoded in place (`length` becomes the decoded length), not
+    // yet ended; null when a reference is unsound. `mayHoldReference` false says the bytes are
+    // known to hold no "&".
+    char* decoded(const char* p, std::size_t& length, bool mayHoldReference);
+    // Ends an item at `at` with a zero byte, or, where that is the byte the tokenizer reads next
+    // (after a name or an unquoted value), as soon as it has read it.
+    void endItem(char* at)
     {
-        if (end <= copied_)
-            return;
-        constexpr std::size_t block = 32 * 1024;
-        const char* to = end - copied_ < static_cast<std::ptrdiff_t>(block) ? copied_ + block : end;
-        if (to > textEnd_)
-            to = textEnd_;
-        std::memcpy(copy_ + (copied_ - text_), copied_, static_cast<std::size_t>(to - copied_));
-        copied_ = to;
+        if (at == pos_)
+            pendingEnd_ = at;
+        else
+            *at = '\0';
     }
-    // The same, entity-decoded (`length` becomes the decoded length); null when a reference is
-    // unsound. `mayHoldReference` false says the bytes are known to hold no "&".
-    char* storedDecoded(const char* p, std::size_t& length, bool mayHoldReference = true);
 
     const char* pos_;
     const char* pendingText_;              // start of character data not yet stored, or null
@@ -232,10 +255,10 @@ private:
     bool dataReference_ = true;            // the last character data skipped held an "&"
     int code_ = XmlNoError;
     const char* codePosition_ = nullptr;   // where the code was raised
-    const char* const text_;
-    const char* const textEnd_;  // just past the text's zero byte
-    const char* copied_;         // the copy holds the text up to here
-    char* const copy_;
+    char* const text_;
+    // A byte to be made zero once the next start tag token is read; at rest the text's own zero
+    // byte, or one made zero already (writing it again changes nothing).
+    char* pendingEnd_;
     XmlArena* const arena_;
     bool drop_;
     bool utf8_;
@@ -247,17 +270,14 @@ private:
     ScratchStack<std::int32_t> order_;
 };
 
-[[gnu::always_inline]] inline char* Parser::storedDecoded(const char* p, std::size_t& length, bool mayHoldReference)
+[[gnu::always_inline]] inline char* Parser::decoded(const char* p, std::size_t& length, bool mayHoldReference)
 {
-    // The decoder may look up to three bytes past the item (the rest of a character cut by it).
-    copyThrough(p + std::min<std::size_t>(length + 4, static_cast<std::size_t>(textEnd_ - p)));
-    char* c = copy_ + (p - text_);
+    char* c = writable(p);
     if (mayHoldReference) {
-        const std::size_t from = decodeStart(p, length);
+        const std::size_t from = decodeStart(c, length);
         if (from < length && !decodeInPlace(c, length, from))
             return nullptr;
     }
-    c[length] = '\0';
     return c;
 }
 
@@ -361,6 +381,7 @@ bool Parser::startTag(Frame& f)
     // The tokens of one start tag in a loop of their own, up to its ">" or "/>".
     for (;;) {
         const Token t = nextToken(pos_);
+        *pendingEnd_ = '\0';  // the tokenizer has read past it
         if (t.kind == TokenKind::End) {
             endInside(f);
             return false;
@@ -394,11 +415,12 @@ bool Parser::storePendingText(const char* upTo)
         return true;
     std::size_t length = static_cast<std::size_t>(end - start);
     // The pending text is exactly the character data skipped last.
-    char* text = storedDecoded(start, length, dataReference_);
+    char* text = decoded(start, length, dataReference_);
     if (text == nullptr) {
         fail(XmlErrorUnknownCharacterEntity);
         return false;
     }
+    text[length] = '\0';
     pushOrder(XmlContentText, texts_.size() - stack_.back().texts);
     XmlTextItem& item = texts_.push();
     item.data = text;
@@ -426,13 +448,14 @@ void Parser::storeHeldAttribute(Frame& f, bool closing)
         ++value;
         length -= 2;
     }
-    char* decoded = storedDecoded(value, length, mayHoldReference);
-    if (decoded == nullptr) {
+    char* c = decoded(value, length, mayHoldReference);
+    if (c == nullptr) {
         fail(XmlErrorUnknownCharacterEntity);
         return false;
     }
+    endItem(c + length);
     if (f.heldLength > 0)
-        XmlTreeBuilder::fill(attributes_.push(), stored(f.held, f.heldLength), decoded, length, true);
+        XmlTreeBuilder::fill(attributes_.push(), stored(f.held, f.heldLength), c, length, true);
     f.step = AttributeStep::ExpectName;
     return true;
 }
@@ -536,7 +559,8 @@ bool Parser::contentToken(Frame& f, const Token& t)
         body->parent = f.body;
         body->hasName = true;
         body->declaration = t.kind == TokenKind::DeclarationStart;
-        body->name = stored(name.start, name.length);
+        body->name = name.start;
+        endItem(writable(name.start + name.length));
         pushOrder(XmlContentChild, children_.size() - f.children);
         children_.push(body);
         pushFrame(body, name.start, name.length, false);  // `f` is invalid from here on
@@ -601,6 +625,21 @@ bool Parser::contentToken(Frame& f, const Token& t)
     }
 }
 
+// A copy of the `length` bytes of `text` in `arena`, ended by a zero byte and padded for the
+// tokenizer. Under AddressSanitizer a poisoned guard follows, so a load past the padding is
+// reported rather than reading the arena's next piece.
+char* copyText(XmlArena& arena, const char* text, std::size_t length)
+{
+    const std::size_t padded = length + 1 + textPadding;
+    auto* copy = static_cast<char*>(arena.allocate(padded + copyGuard));
+    std::memcpy(copy, text, length);
+    std::memset(copy + length, 0, 1 + textPadding);
+#if defined(XML_ADDRESS_SANITIZER)
+    ASAN_POISON_MEMORY_REGION(copy + padded, copyGuard);
+#endif
+    return copy;
+}
+
 // Line and column of `where`, stepping by characters from the start of the text.
 void locate(const char* text, const char* where, XmlParseResult& result)
 {
@@ -637,15 +676,16 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
         r.code = XmlErrorNoElementsFound;  // beyond the 32-bit lengths of stored items
         return XmlElement();
     }
-    // Room for the copy and for the bodies and arrays, which take up to about twice the text in
-    // markup-dense documents (and a few hundred bytes in small ones); more chunks follow when
-    // that is not enough.
-    xml::XmlArena* arena = xml::XmlArena::create(length + 1 + sizeof(XmlElementBody) + length * 2 + 1024);
-    auto* copy = static_cast<char*>(arena->allocate(length + 1));
+    // Room for the padded copy and for the bodies and arrays, which take up to about twice the
+    // text in markup-dense documents (and a few hundred bytes in small ones); more chunks follow
+    // when that is not enough.
+    xml::XmlArena* arena = xml::XmlArena::create(length + 1 + xml::textPadding + xml::copyGuard +
+                                                 sizeof(XmlElementBody) + length * 2 + 1024);
+    char* copy = xml::copyText(*arena, text, length);
     auto* topBody = new (arena->allocate(sizeof(XmlElementBody))) XmlElementBody;
     topBody->arena = arena;
     XmlElement top = XmlTreeBuilder::handleOn(topBody);
-    xml::Parser parser(text, length, copy, arena, xmlOptions());
+    xml::Parser parser(copy, length, arena, xmlOptions());
     parser.run(topBody);
 
     XmlElement found = top;
@@ -682,6 +722,6 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
     }
     r.code = code;
     if (code != XmlNoError)
-        xml::locate(text, parser.codePosition(), r);
+        xml::locate(text, text + (parser.codePosition() - copy), r);  // the copy has items ended in it
     return found;
 }

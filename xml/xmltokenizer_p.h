@@ -1,18 +1,22 @@
 #pragma once
 // One token at a time from a NUL-terminated text. Internal to the reader; defined here so the
-// parser's loop can inline it.
+// parser's loop can inline it. The scans load 16 bytes at a time from any position up to the
+// text's zero byte: a text they read needs textPadding readable bytes after that byte (the
+// parser reads its own padded copy, never the caller's text).
 
 #include "xml/xmlchars_p.h"
 #include "xml/xmlelement.h"
 
 #include <cstddef>
-#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace xml {
+
+// Readable bytes a scanned text needs after its zero byte.
+inline constexpr std::size_t textPadding = 15;
 
 enum class TokenKind {
     End,              // the terminating zero byte
@@ -77,35 +81,15 @@ constexpr StopTable makeQuoteTable()
 
 inline constexpr StopTable quoteTable = makeQuoteTable();
 
-// The first byte at or after `p` whose class in `table` is not 0, four bytes a round.
-inline const char* skipClass0(const StopTable& table, const char* p)
-{
-    for (;;) {
-        if (table.stop[static_cast<unsigned char>(p[0])] != 0)
-            return p;
-        if (table.stop[static_cast<unsigned char>(p[1])] != 0)
-            return p + 1;
-        if (table.stop[static_cast<unsigned char>(p[2])] != 0)
-            return p + 2;
-        if (table.stop[static_cast<unsigned char>(p[3])] != 0)
-            return p + 3;
-        p += 4;
-    }
-}
-
 #if defined(__SSE2__)
 // Sixteen bytes a step: `candidates` marks a superset of the bytes whose class in `table` is not
 // 0, so one well-predicted branch covers a whole short token; the marked bytes are then looked
-// up. A block is read only when it lies within one page, so reading past the text's zero byte
-// cannot fault (the bytes beyond it are never used, hence no address or race checking here).
+// up. Every table stops at the zero byte and every candidate set holds it, so no block starts
+// past it: the padding after it covers the last one.
 template <typename Candidates>
-__attribute__((no_sanitize("address", "thread"))) inline const char* skipClass0Wide(const StopTable& table,
-                                                                                     const char* p,
-                                                                                     Candidates candidates)
+inline const char* skipClass0Wide(const StopTable& table, const char* p, Candidates candidates)
 {
-    constexpr std::uintptr_t page = 4096;
-    constexpr std::uintptr_t block = 16;
-    while ((reinterpret_cast<std::uintptr_t>(p) & (page - 1)) <= page - block) {
+    for (;; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates(bytes)));
         for (; mask != 0; mask &= mask - 1) {
@@ -113,9 +97,7 @@ __attribute__((no_sanitize("address", "thread"))) inline const char* skipClass0W
             if (table.stop[static_cast<unsigned char>(*at)] != 0)
                 return at;
         }
-        p += block;
     }
-    return skipClass0(table, p);
 }
 
 inline __m128i equalTo(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
@@ -149,22 +131,37 @@ inline const char* skipDataBytes(const StopTable& table, const char* p)
 }
 
 // The first byte at or after `p` that is not white space: a run of up to sixteen in one step.
-__attribute__((no_sanitize("address", "thread"))) inline const char* skipSpaces(const char* p)
+// (A block of sixteen spaces ends before the zero byte, so the steps after it start at most there.)
+inline const char* skipSpaces(const char* p)
 {
-    if ((reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i spaces = _mm_or_si128(_mm_or_si128(equalTo(b, ' '), equalTo(b, '\n')),
-                                            _mm_or_si128(equalTo(b, '\t'), equalTo(b, '\r')));
-        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
-        if (others != 0)
-            return p + __builtin_ctz(others);
-        p += 16;
-    }
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i spaces = _mm_or_si128(_mm_or_si128(equalTo(b, ' '), equalTo(b, '\n')),
+                                        _mm_or_si128(equalTo(b, '\t'), equalTo(b, '\r')));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
+    if (others != 0)
+        return p + __builtin_ctz(others);
+    p += 16;
     while (isSpace(*p))
         ++p;
     return p;
 }
 #else
+// The first byte at or after `p` whose class in `table` is not 0, four bytes a round.
+inline const char* skipClass0(const StopTable& table, const char* p)
+{
+    for (;;) {
+        if (table.stop[static_cast<unsigned char>(p[0])] != 0)
+            return p;
+        if (table.stop[static_cast<unsigned char>(p[1])] != 0)
+            return p + 1;
+        if (table.stop[static_cast<unsigned char>(p[2])] != 0)
+            return p + 2;
+        if (table.stop[static_cast<unsigned char>(p[3])] != 0)
+            return p + 3;
+        p += 4;
+    }
+}
+
 inline const char* skipSpaces(const char* p)
 {
     while (isSpace(*p))
