@@ -5,7 +5,7 @@
 #include "stateblock/stateblock.h"
 #include "desktop/messagebox.h"
 #include "middleware/middleware.h"
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "rangelink/configurationfile.h"
 #include "rangelink/platformtracking.h"
 #include "rangelink/vkrsimpublication.h"
@@ -63,12 +63,9 @@ void runSession()
         std::string sSessionName = config_.getSessionName();
         std::string sInitRef = config_.getInitRef();
 
-        {
-            rangeprogram::MiddlewareOptions options(sInitRef, sExecutionName, sSessionName);
-            ORVA::Middleware::Configuration orvaMiddlewareConfiguration(options.argc(), options.argv(), std::string(),
-                                                                        std::string());
-            pORVAmiddlewareRuntime_ = ORVA::Middleware::init(orvaMiddlewareConfiguration);
-        }
+        const ORVA::Middleware::Configuration orvaMiddlewareConfiguration =
+            rangeprogram::middlewareConfiguration(sInitRef, sExecutionName, sSessionName, std::string());
+        pORVAmiddlewareRuntime_ = ORVA::Middleware::init(orvaMiddlewareConfiguration);
         pExecution_ = pORVAmiddlewareRuntime_->enterExecution(sExecutionName);
         pSession_ = pExecution_->openSession(sSessionName);
     } catch (...) {

@@ -4,7 +4,7 @@
 #include "middleware/configuration.h"
 #include "middleware/exceptions.h"
 #include "middleware/executionmanager.h"
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "rangeprogram/rangeoptions.h"
 #include "rangeprogram/stopsignals.h"
 
@@ -39,10 +39,8 @@ int main(int argc, char* argv[])
     // Taken by wait() below; blocked before the middleware starts its threads.
     const rangeprogram::StopSignals stopSignals;
     try {
-        rangeprogram::MiddlewareOptions options(line.range.initRef, execution, "orva-executionmanager");
-        const ORVA::Middleware::Configuration configuration(options.argc(), options.argv(), "orva-executionmanager",
-                                                            "");
-        ORVA::Middleware::ExecutionManager manager(configuration, execution);
+        ORVA::Middleware::ExecutionManager manager(
+            rangeprogram::middlewareConfiguration(line.range, "orva-executionmanager"), execution);
         std::cout << "orva-executionmanager: announcing execution \"" << execution << "\"" << std::endl;
         const int signo = stopSignals.wait();
         std::cout << "orva-executionmanager: " << rangeprogram::StopSignals::name(signo)

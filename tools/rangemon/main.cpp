@@ -35,7 +35,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<rangemon::Monitor> monitor;
     try {
-        monitor = std::make_unique<rangemon::Monitor>(options.execution, options.initRef);
+        monitor = std::make_unique<rangemon::Monitor>(options);
         monitor->subscribeAll(std::cout, options.verbosity);
     } catch (const std::exception& e) {
         std::cerr << "rangemon - cannot join execution \"" << options.execution << "\": " << e.what() << std::endl;

@@ -5,7 +5,7 @@
 #include "middleware/middleware.h"
 #include "models/localclasses/localtangentplane.h"
 #include "models/platform/platform.h"
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "rangeprogram/stopsignals.h"
 #include "tools/uutsim/options.h"
 #include "tools/uutsim/track.h"
@@ -49,8 +49,7 @@ int main(int argc, char* argv[])
     const rangeprogram::StopSignals stopSignals;
 
     try {
-        rangeprogram::MiddlewareOptions options(o.initRef, o.execution, "uutsim");
-        auto runtime = Middleware::init(Middleware::Configuration(options.argc(), options.argv(), "uutsim", ""));
+        auto runtime = Middleware::init(rangeprogram::middlewareConfiguration(o, "uutsim"));
         auto execution = runtime->enterExecution(o.execution);
         auto session = execution->openSession("uutsim");
 
