@@ -38,6 +38,9 @@ endfunction()
 # whole build folder) where their public headers include generated ones.
 set(VKRSIM_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 
+# The installation data as the build makes it, laid out as <prefix>/share/vkrsim is.
+set(VKRSIM_DATA_DIR ${PROJECT_BINARY_DIR}/share/vkrsim)
+
 # idlc_generate writes beside the calling folder's build files; the wrapper points it at the
 # folder's place under the generated root instead.
 function(vkrsim_idlc_generate)
