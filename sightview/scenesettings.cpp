@@ -1,6 +1,6 @@
 #include "sightview/scenesettings.h"
 
-#include "decimal/decimalnumber.h"
+#include "rangeconfig/decimalnumber.h"
 #include "xml/xmlparser.h"
 
 SceneSettings sceneSettings;
@@ -18,7 +18,7 @@ std::string firstText(const XmlElement& root, const char* name)
 // skipped, the longest numeric prefix used, 0.0 when there is none.
 double firstNumber(const XmlElement& root, const char* name)
 {
-    return decimal::textToDouble(root.child(name).text(0));
+    return rangeconfig::textToDouble(root.child(name).text(0));
 }
 
 }  // namespace
