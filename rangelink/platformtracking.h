@@ -5,7 +5,7 @@
 #include "basicimpl/platform/platformbasic.h"
 #include "middleware/middleware.h"
 #include "models/localclasses/localtangentplane.h"
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 #include "rangelink/vkrsimpublication.h"
 
 #include <ostream>

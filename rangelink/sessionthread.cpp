@@ -6,7 +6,7 @@
 #include "desktop/messagebox.h"
 #include "middleware/middleware.h"
 #include "rangeprogram/middlewareconfiguration.h"
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 #include "rangelink/platformtracking.h"
 #include "rangelink/vkrsimpublication.h"
 

@@ -6,7 +6,7 @@
 #include "middleware/middleware.h"
 #include "models/mission/vkrsim.h"
 #include "models/platform/platform.h"
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 #include "rangelink/platformtracking.h"
 
 #include <signal.h>

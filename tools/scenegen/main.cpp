@@ -3,7 +3,7 @@
 // of at most 32768 bytes to the sight's group, at a steady rate. Publishes a SceneGenerator
 // object while it runs; SIGINT or SIGTERM (or the end of the duration) withdraws it.
 
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 #include "rangelink/platformtracking.h"
 #include "rangeprogram/stopsignals.h"
 #include "sightview/scenesettings.h"

@@ -1,4 +1,4 @@
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 
 #include "rangeconfig/decimalnumber.h"
 #include "support/commalocale.h"
