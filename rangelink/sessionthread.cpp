@@ -50,7 +50,7 @@ void runSession()
     SmartPtr<ORVA::Middleware::Runtime> pORVAmiddlewareRuntime_;
     ManagedPtr<ORVA::Middleware::Execution> pExecution_;
     ManagedPtr<ORVA::Middleware::Session> pSession_;
-    LtpFrameHandle pLTPSRF_;
+    rangeconfig::LtpFrameHandle pLTPSRF_;
     ConfigurationFile config_;
     SmartPtr<ORVA::Platform::BasicImpl::CallbackInfo> pCallbackInfo;
     SmartPtr<ORVA::Platform::BasicImpl::SubscriptionInfoImpl> pSubscriptionInfo;
@@ -83,7 +83,7 @@ void runSession()
             new ORVA::Platform::BasicImpl::SubscriptionInfoImpl(pCallbackInfo));
         pSession_->subscribe(pSubscriptionInfo);
 
-        pLTPSRF_ = setUpFrame(config_);
+        pLTPSRF_ = rangeconfig::setUpFrame(config_);
         createVKRsim(*pSession_, publication);
 
         do {

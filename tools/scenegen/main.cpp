@@ -4,7 +4,7 @@
 // object while it runs; SIGINT or SIGTERM (or the end of the duration) withdraws it.
 
 #include "rangeconfig/configurationfile.h"
-#include "rangelink/platformtracking.h"
+#include "rangeconfig/ltpframe.h"
 #include "rangeprogram/stopsignals.h"
 #include "sightview/scenesettings.h"
 #include "tools/scenegen/jpegfit.h"
@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
         const SceneGeneratorIdentity identity{
             sender->endPoint(), terrainDescription(o.terrainSeed, config.getLtpLatitude(), config.getLtpLongitude(),
                                                    config.getLtpHeightOffset(), config.getLtpAzimuth())};
-        peer = std::make_unique<RangePeer>(o, rangelink::setUpFrame(config), identity, o.vkrsim);
+        peer = std::make_unique<RangePeer>(o, rangeconfig::setUpFrame(config), identity, o.vkrsim);
     } catch (const std::exception& e) {
         std::cerr << "scenegen - cannot join execution \"" << o.execution << "\": " << e.what() << std::endl;
         return 1;

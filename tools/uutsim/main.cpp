@@ -3,8 +3,8 @@
 // in order of creation.
 
 #include "middleware/middleware.h"
-#include "models/localclasses/localtangentplane.h"
 #include "models/platform/platform.h"
+#include "rangeconfig/ltpframe.h"
 #include "rangeprogram/middlewareconfiguration.h"
 #include "rangeprogram/stopsignals.h"
 #include "tools/uutsim/options.h"
@@ -53,11 +53,11 @@ int main(int argc, char* argv[])
         auto execution = runtime->enterExecution(o.execution);
         auto session = execution->openSession("uutsim");
 
-        auto frame = LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
-        frame->set_ellipsoid(0);
-        frame->set_latitude(o.latitude);
-        frame->set_longitude(o.longitude);
-        frame->set_heightOffset(o.altitude);
+        rangeconfig::FrameParameters centre;
+        centre.latitude = o.latitude;
+        centre.longitude = o.longitude;
+        centre.heightOffset = o.altitude;
+        const auto frame = rangeconfig::setUpFrame(centre);
 
         auto info = SmartPtr<Platform::PublicationInfo>(new Platform::PublicationInfo(
             SmartPtr<Platform::RemoteMethodsFactoryInterface>(new Platform::RemoteMethodsFactoryInterface())));
