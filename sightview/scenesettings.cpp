@@ -1,7 +1,7 @@
 #include "sightview/scenesettings.h"
 
 #include "rangeconfig/decimalnumber.h"
-#include "xml/xmlparser.h"
+#include "rangeconfig/xmlload.h"
 
 SceneSettings sceneSettings;
 
