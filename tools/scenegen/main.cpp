@@ -5,8 +5,8 @@
 
 #include "rangeconfig/configurationfile.h"
 #include "rangeconfig/ltpframe.h"
+#include "rangeconfig/scenesettingsfile.h"
 #include "rangeprogram/stopsignals.h"
-#include "sightview/scenesettings.h"
 #include "tools/scenegen/jpegfit.h"
 #include "tools/scenegen/options.h"
 #include "tools/scenegen/rangepeer.h"
@@ -61,8 +61,8 @@ int main(int argc, char* argv[])
     } else {
         const std::string sceneFile = o.configDir + "/SceneGeneratorconfig.xml";
         if (fileExists(sceneFile)) {
-            readSceneSettings(sceneFile);  // a malformed file ends the process as it ends the sight
-            group = sceneSettings.multicastAddress;
+            // A malformed file ends the process as it ends the sight.
+            group = rangeconfig::readSceneSettingsFile(sceneFile).multicastAddress;
         }
         if (group.empty()) {
             std::cerr << "scenegen - no group: give --group or a multicast_address in " << sceneFile << "\n" << kUsage;

@@ -1,6 +1,6 @@
 #include "scenesettingsfuzzcheck.h"
 
-#include "sightview/scenesettings.h"
+#include "rangeconfig/scenesettingsfile.h"
 #include "rangeconfig/xmlload.h"
 #include "xml/xmlparser.h"
 
@@ -96,7 +96,7 @@ void checkSceneSettingsInput(const std::uint8_t* data, std::size_t size)
     if (root.isEmpty() || !named(root, "MGXML"))
         broken("accepted document without its root");
 
-    const SceneSettings s = sceneSettingsFromDocument(root);
+    const SceneSettings s = rangeconfig::sceneSettingsFromDocument(root);
     sameText("terrainfile", s.terrainFile, firstTextByIndex(root, "terrainfile"));
     sameText("vehiclefile", s.vehicleFile, firstTextByIndex(root, "vehiclefile"));
     sameText("multicast_address", s.multicastAddress, firstTextByIndex(root, "multicast_address"));
