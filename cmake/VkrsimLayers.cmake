@@ -1,7 +1,9 @@
 # The layer graph, stated once and checked by the build.
 #
-# vkrsim_layer(NAME [USES LAYER...]) declares one source folder, lowest first, with the layers it
-# may include and link. A layer may only use layers declared before it, so every arrow points down.
+# vkrsim_layer(NAME [NO_TARGETS] [USES LAYER...]) declares one source folder, lowest first, with
+# the layers it may include and link. A layer may only use layers declared before it, so every
+# arrow points down. Each layer's folder has a CMakeLists.txt, except a NO_TARGETS one, whose files
+# the layers above build into their own targets (basicimpl/common: the family templates).
 # vkrsim_check_layers() then reads every `#include "<folder>/..."` of the source tree and stops the
 # configure step on an include that the including folder may not use, or on a private header
 # (its name ends in `_p.h`) included from outside its own folder and that folder's tests.
@@ -14,7 +16,13 @@ include_guard(GLOBAL)
 set_property(GLOBAL PROPERTY VKRSIM_LAYER_ORDER "")
 
 function(vkrsim_layer name)
-  cmake_parse_arguments(L "" "" "USES" ${ARGN})
+  cmake_parse_arguments(L "NO_TARGETS" "" "USES" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vkrsim_layer(${name}): unexpected ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${name})
+    message(FATAL_ERROR "vkrsim_layer: no folder ${name}")
+  endif()
   get_property(order GLOBAL PROPERTY VKRSIM_LAYER_ORDER)
   if(name IN_LIST order)
     message(FATAL_ERROR "vkrsim_layer: ${name} declared twice")
@@ -26,13 +34,15 @@ function(vkrsim_layer name)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY VKRSIM_LAYER_ORDER ${name})
   set_property(GLOBAL PROPERTY VKRSIM_LAYER_USES_${name} "${L_USES}")
+  set_property(GLOBAL PROPERTY VKRSIM_LAYER_NO_TARGETS_${name} ${L_NO_TARGETS})
 endfunction()
 
 # Adds the folder of every declared layer that builds something, in the declared order.
 macro(vkrsim_add_layers)
   get_property(_vkrsim_layers GLOBAL PROPERTY VKRSIM_LAYER_ORDER)
   foreach(_vkrsim_layer IN LISTS _vkrsim_layers)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${_vkrsim_layer}/CMakeLists.txt)
+    get_property(_vkrsim_no_targets GLOBAL PROPERTY VKRSIM_LAYER_NO_TARGETS_${_vkrsim_layer})
+    if(NOT _vkrsim_no_targets)
       add_subdirectory(${_vkrsim_layer})
     endif()
   endforeach()
