@@ -22,8 +22,8 @@ using namespace rangelink;
 
 namespace {
 
-// The program loads both basic-implementation libraries although the dialog calls nothing in
-// them directly: copy their link-forcing integers at static initialisation.
+// Both basic-implementation libraries load with the program, whatever the linker keeps of the
+// session thread's calls into them: copy their link-forcing integers at static initialisation.
 [[maybe_unused]] const std::int32_t platformLibraryLinked = basicImpl_ORVA_Platform_v3_1_forceThisLibraryToBeLinked;
 [[maybe_unused]] const std::int32_t missionLibraryLinked = basicImpl_HALC_VKRsim_v4_forceThisLibraryToBeLinked;
 
