@@ -7,23 +7,18 @@
 #include "rangeprogram/middlewareconfiguration.h"
 #include "rangeprogram/rangeoptions.h"
 #include "rangeprogram/stopsignals.h"
+#include "tools/executionmanager/usage.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-const char* const kUsage = "usage: orva-executionmanager --execution NAME [--init-ref REF]\n";
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
     const rangeprogram::CommandLine line =
         rangeprogram::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.help) {
-        std::cout << "orva-executionmanager: announces one range execution\n" << kUsage;
+        std::cout << executionmanager::usageHelp;
         return 0;
     }
     // The manager runs until it is stopped: a duration is no option of its own.
@@ -31,7 +26,7 @@ int main(int argc, char* argv[])
                               : line.range.durationSeconds ? std::string("unknown argument \"--duration\"")
                                                            : std::string();
     if (!error.empty()) {
-        std::cerr << "orva-executionmanager: " << error << "\n" << kUsage;
+        std::cerr << "orva-executionmanager: " << error << "\n" << executionmanager::usageSynopsis;
         return 2;
     }
     const std::string& execution = line.range.execution;

@@ -5,6 +5,7 @@
 
 #include "tools/rangemon/monitor.h"
 #include "tools/rangemon/options.h"
+#include "tools/rangemon/usage.h"
 
 #include <exception>
 #include <iostream>
@@ -22,11 +23,11 @@ int main(int argc, char** argv)
 {
     const rangemon::ParseResult parsed = rangemon::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << rangemon::usageText << std::endl;
+        std::cout << rangemon::usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "rangemon - " << parsed.error << '\n' << rangemon::usageText << std::endl;
+        std::cerr << "rangemon - " << parsed.error << '\n' << rangemon::usageSynopsis;
         return 2;
     }
     const rangemon::Options& options = *parsed.options;

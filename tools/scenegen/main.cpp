@@ -15,6 +15,7 @@
 #include "tools/scenegen/sender.h"
 #include "tools/scenegen/terrain.h"
 #include "tools/scenegen/timings.h"
+#include "tools/scenegen/usage.h"
 
 #include <chrono>
 #include <ctime>
@@ -42,11 +43,11 @@ int main(int argc, char* argv[])
 {
     const auto parsed = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << kUsage;
+        std::cout << usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "scenegen - " << parsed.error << "\n" << kUsage;
+        std::cerr << "scenegen - " << parsed.error << "\n" << usageSynopsis;
         return 2;
     }
     const Options& o = *parsed.options;
@@ -65,7 +66,7 @@ int main(int argc, char* argv[])
             group = rangeconfig::readSceneSettingsFile(sceneFile).multicastAddress;
         }
         if (group.empty()) {
-            std::cerr << "scenegen - no group: give --group or a multicast_address in " << sceneFile << "\n" << kUsage;
+            std::cerr << "scenegen - no group: give --group or a multicast_address in " << sceneFile << "\n" << usageSynopsis;
             return 2;
         }
     }

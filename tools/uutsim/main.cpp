@@ -9,6 +9,7 @@
 #include "rangeprogram/stopsignals.h"
 #include "tools/uutsim/options.h"
 #include "tools/uutsim/track.h"
+#include "tools/uutsim/usage.h"
 
 #include <chrono>
 #include <iostream>
@@ -36,11 +37,11 @@ int main(int argc, char* argv[])
 {
     const auto parsed = uutsim::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << uutsim::kUsage;
+        std::cout << uutsim::usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "uutsim: " << parsed.error << "\n" << uutsim::kUsage;
+        std::cerr << "uutsim: " << parsed.error << "\n" << uutsim::usageSynopsis;
         return 2;
     }
     const uutsim::Options& o = *parsed.options;
