@@ -3,8 +3,9 @@
 
 #include "middleware/middleware.h"
 #include "models/platform/platform.h"
+#include "support/folders.h"
 #include "support/isolation.h"
-#include "support/liverange.h"
+#include "support/localrange.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,15 @@ protected:
 
     static std::string issued(const std::string& name) { return folder->file("range/" + name); }
 
-    // A peer of this test, its standard output and error in one log.
-    static Peer peer(const std::string& mode, const std::string& execution, const std::string& security,
-                     std::vector<std::string> more = {})
+    // A peer of `range`, its standard output and error in one log.
+    static const Peer& peer(LocalRange& range, const std::string& mode, const std::string& security,
+                            std::vector<std::string> more = {})
     {
-        std::vector<std::string> arguments{"--mode", mode, "--execution", execution};
+        std::vector<std::string> arguments{"--mode", mode, "--execution", range.execution()};
         if (!security.empty())
             arguments.insert(arguments.end(), {"--security", security});
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return startPeer("orva-secure-peer", arguments, {}, true);
+        return range.startPeer("orva-secure-peer", arguments, ErrorOutput::WithOutput, mode);
     }
 
     static std::unique_ptr<TempDir> folder;
@@ -63,17 +64,17 @@ std::unique_ptr<TempDir> SecureRange::folder;
 TEST_F(SecureRange, ObjectsFlowBetweenSecureApplicationsOnly)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Secure");
-    const Peer manager = peer("manager", execution, issued("manager"));
+    LocalRange range("Secure");
+    const Peer& manager = peer(range, "manager", issued("manager"));
     ASSERT_TRUE(manager.waitFor("ready")) << manager.text();
-    const Peer monitor = peer("monitor", execution, issued("monitor"));
-    const Peer uut = peer("platforms", execution, issued("uut"), {"--count", "2"});
+    const Peer& monitor = peer(range, "monitor", issued("monitor"));
+    const Peer& uut = peer(range, "platforms", issued("uut"), {"--count", "2"});
     // Intruders with their own managers, without security and from another authority: their
     // objects must never reach the monitor.
-    const Peer plainManager = peer("manager", execution, "");
-    const Peer plain = peer("platforms", execution, "", {"--callsign", "PLAIN"});
-    const Peer rogueManager = peer("manager", execution, folder->file("rogue/impostor"));
-    const Peer rogue = peer("platforms", execution, folder->file("rogue/intruder"), {"--callsign", "ROGUE"});
+    const Peer& plainManager = peer(range, "manager", "");
+    const Peer& plain = peer(range, "platforms", "", {"--callsign", "PLAIN"});
+    peer(range, "manager", folder->file("rogue/impostor"));
+    const Peer& rogue = peer(range, "platforms", folder->file("rogue/intruder"), {"--callsign", "ROGUE"});
 
     EXPECT_TRUE(monitor.waitFor("discovered P2")) << monitor.text();
     EXPECT_TRUE(monitor.waitFor("discovered P1")) << monitor.text();
@@ -177,10 +178,10 @@ TEST_F(SecureRange, BrokenDirectoriesFailWithTheirReason)
 TEST_F(SecureRange, PublishingAClassThePermissionsDenyFailsAtOnceNamingIt)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Secure");
-    const Peer manager = peer("manager", execution, issued("manager"));
+    LocalRange range("Secure");
+    const Peer& manager = peer(range, "manager", issued("manager"));
     ASSERT_TRUE(manager.waitFor("ready")) << manager.text();
-    const Peer watcher = peer("platforms", execution, issued("watcher"));
+    const Peer& watcher = peer(range, "platforms", issued("watcher"));
     ASSERT_TRUE(watcher.process->wait(15s).has_value()) << watcher.text();
     EXPECT_EQ(1, *watcher.process->wait(0ms));
     EXPECT_NE(std::string::npos,
