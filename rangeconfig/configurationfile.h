@@ -20,6 +20,8 @@ public:
     std::string getExecutionName() const { return executionName_; }
     std::string getSessionName() const { return sessionName_; }
     std::string getListenEndpoints() const { return listenEndpoints_; }
+    // This program's security directory (rangepki issues it); empty: no security.
+    std::string getSecurityDirectory() const { return securityDirectory_; }
     // The frame's parameters, handed to it unchanged (degrees, metres as the frame takes them).
     double getLtpLatitude() const { return ltpLatitude_; }
     double getLtpLongitude() const { return ltpLongitude_; }
@@ -42,6 +44,7 @@ private:
     std::string executionName_;
     std::string sessionName_;
     std::string listenEndpoints_;
+    std::string securityDirectory_;
     double ltpLatitude_ = 0.0;
     double ltpLongitude_ = 0.0;
     double ltpAzimuth_ = 0.0;
