@@ -60,13 +60,13 @@ Peer startManager(const std::string& execution, const std::string& initRef)
     return manager;
 }
 
-ConsoleCapture::ConsoleCapture(std::string path) : path_(std::move(path))
+ConsoleCapture::ConsoleCapture(std::string path, std::ostream& stream) : path_(std::move(path)), stream_(stream)
 {
     file_.open(path_, std::ios::out | std::ios::trunc);
-    saved_ = std::cout.rdbuf(&file_);
+    saved_ = stream_.rdbuf(&file_);
 }
 
-ConsoleCapture::~ConsoleCapture() { std::cout.rdbuf(saved_); }
+ConsoleCapture::~ConsoleCapture() { stream_.rdbuf(saved_); }
 
 std::vector<std::string> lines(const std::string& text)
 {

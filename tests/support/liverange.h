@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,12 +52,12 @@ Peer startPeer(const std::string& program, std::vector<std::string> arguments, s
 // An execution manager for `execution`, returned once it announces the execution.
 Peer startManager(const std::string& execution, const std::string& initRef = {});
 
-// std::cout (which the session thread and the callbacks write) goes to `path` while this lives;
-// every line is flushed, so the file can be read at any time. The test framework's own messages
-// stay on the real standard output.
+// std::cout (which the session thread and the callbacks write), or `stream`, goes to `path` while
+// this lives; every line is flushed, so the file can be read at any time. The test framework's own
+// messages stay on the real standard output.
 class ConsoleCapture {
 public:
-    explicit ConsoleCapture(std::string path);
+    explicit ConsoleCapture(std::string path, std::ostream& stream = std::cout);
     ~ConsoleCapture();
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
@@ -64,6 +65,7 @@ public:
 
 private:
     std::string path_;
+    std::ostream& stream_;
     std::filebuf file_;
     std::streambuf* saved_ = nullptr;
 };
