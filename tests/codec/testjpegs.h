@@ -62,6 +62,40 @@ inline std::vector<std::uint8_t> uniformGrey(int width, int height, bool arithme
     return jpeg;
 }
 
+// A uniform colour picture, Huffman coded (optimised tables), 4:2:0: the largest colour picture
+// for its length that the usual encoders make (2048 x 2048 in about 25 KB).
+inline std::vector<std::uint8_t> uniformColour(int width, int height)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    c.optimize_coding = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    for (std::size_t i = 0; i < row.size(); i += 3) {
+        row[i] = 90;
+        row[i + 1] = 140;
+        row[i + 2] = 200;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    while (c.next_scanline < c.image_height)
+        jpeg_write_scanlines(&c, rows, 1);
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> jpeg(out, out + size);
+    std::free(out);
+    jpeg_destroy_compress(&c);
+    return jpeg;
+}
+
 // An ordinary colour picture (sky and ground gradients, a ragged horizon) at `quality`: what a
 // renderer or a camera sends, Huffman coded (optimised tables), 4:2:0.
 inline std::vector<std::uint8_t> sceneLike(int width, int height, int quality)

@@ -178,3 +178,4 @@ TEST_F(ScenegenRender, TheRiddenPlatformIsNotDrawnBetweenItsUpdateAndTheView)
     ahead.ridden = true;
     EXPECT_EQ(0, differences(bare, render(view, {ahead})));
 }
+
