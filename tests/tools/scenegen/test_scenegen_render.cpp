@@ -178,4 +178,3 @@ TEST_F(ScenegenRender, TheRiddenPlatformIsNotDrawnBetweenItsUpdateAndTheView)
     ahead.ridden = true;
     EXPECT_EQ(0, differences(bare, render(view, {ahead})));
 }
-
