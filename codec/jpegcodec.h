@@ -63,8 +63,8 @@ struct DecodeLimits {
     // million pixels.
     std::size_t maxPixelsPerByte = 1024;
     // Scans of a multi-scan (progressive) picture; each costs a pass over the whole picture. 0: no
-    // limit. The usual progressive scripts have 6 (grey) or 10 (colour).
-    int maxScans = 64;
+    // limit. The usual progressive scripts have 6 (grey) or 10 (colour), elaborate ones 20 or so.
+    int maxScans = 32;
 };
 
 // Why the last decode of this thread refused a picture that might have decoded.

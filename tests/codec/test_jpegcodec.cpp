@@ -264,10 +264,10 @@ TEST(JpegCodec, PicturesClaimingMoreThanTheirLengthCanCarryAreRefusedFromTheHead
 // limit is refused at the first one over, whatever its size.
 TEST(JpegCodec, ProgressivePicturesOfTooManyScansAreRefused)
 {
-    const Bytes usual = testjpegs::uniformGrey(512, 512, false, 10);
-    const Bytes many = testjpegs::uniformGrey(512, 512, false, 65);
+    const Bytes most = testjpegs::uniformGrey(512, 512, false, 32);
+    const Bytes many = testjpegs::uniformGrey(512, 512, false, 33);
     codec::Image image;
-    ASSERT_TRUE(codec::decodeJpeg(usual.data(), usual.size(), image)) << codec::lastCodecError();
+    ASSERT_TRUE(codec::decodeJpeg(most.data(), most.size(), image)) << codec::lastCodecError();
     EXPECT_FALSE(codec::decodeJpeg(many.data(), many.size(), image));
     EXPECT_TRUE(image.empty());
     EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::TooManyScans) << codec::lastCodecError();
@@ -275,7 +275,7 @@ TEST(JpegCodec, ProgressivePicturesOfTooManyScansAreRefused)
     unlimited.maxScans = 0;
     EXPECT_TRUE(codec::decodeJpeg(many.data(), many.size(), image, unlimited)) << codec::lastCodecError();
     // A corrupt picture is no refusal.
-    const Bytes cut(usual.begin(), usual.begin() + static_cast<long>(usual.size() / 2));
+    const Bytes cut(most.begin(), most.begin() + static_cast<long>(most.size() / 2));
     EXPECT_FALSE(codec::decodeJpeg(cut.data(), cut.size(), image));
     EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::None);
 }

@@ -27,7 +27,7 @@ TEST(FeedPictures, OrdinaryPicturesUpToFullHdAreTakenAndLargerOrHollowOnesRefuse
         {"1024 x 1024 in a few hundred bytes", testjpegs::uniformGrey(1024, 1024, true), DecodeRefusal::OutOfProportion},
         {"2560 x 2048, Huffman coded", testjpegs::uniformGrey(2560, 2048, false), DecodeRefusal::TooLarge},
         {"8 x 5000, Huffman coded", testjpegs::uniformGrey(8, 5000, false), DecodeRefusal::TooLarge},
-        {"2048 x 2048 in 65 scans", testjpegs::uniformGrey(2048, 2048, false, 65), DecodeRefusal::TooManyScans},
+        {"2048 x 2048 in 33 scans", testjpegs::uniformGrey(2048, 2048, false, 33), DecodeRefusal::TooManyScans},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
