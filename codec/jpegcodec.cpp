@@ -104,7 +104,8 @@ void onProgress(j_common_ptr info)
     if (limit->maxScans > 0 && d->input_scan_number > limit->maxScans) {
         limit->exceeded = true;
         auto* err = reinterpret_cast<ErrorManager*>(info->err);
-        std::snprintf(err->message, sizeof err->message, "more than %d scans", limit->maxScans);
+        std::snprintf(err->message, sizeof err->message, "%u x %u pixels in more than %d scans", d->image_width,
+                      d->image_height, limit->maxScans);
         std::longjmp(err->jump, 1);
     }
 }

@@ -9,7 +9,7 @@ const char* kindText(codec::DecodeRefusal kind)
     switch (kind) {
     case codec::DecodeRefusal::TooLarge: return "larger than the sight shows";
     case codec::DecodeRefusal::OutOfProportion: return "more pixels than its length can carry";
-    case codec::DecodeRefusal::TooManyScans: return "too many scans";
+    case codec::DecodeRefusal::TooManyScans: return "more passes over it than a picture needs";
     case codec::DecodeRefusal::None: break;
     }
     return "refused";

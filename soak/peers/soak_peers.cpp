@@ -173,7 +173,7 @@ struct DatagramKind {
     long sent = 0, shown = 0, refused = 0, lost = 0;
     std::vector<double> renderMs;  // from sending to the next receive cycle
     double feedMs = 0;             // mean time of the feed's cycle, the wait left out
-    long peakKb = 0;               // peak resident memory over the series, above its start
+    long peakKb = 0;               // peak resident memory over the series, above the ordinary state
 };
 
 // Part 2: one series per kind, one datagram per receive cycle.
@@ -186,9 +186,11 @@ bool datagramSeries(std::vector<DatagramKind>& kinds, int count, const std::vect
         sender.send(filler);
         cycleAfter(c, 2s);
     }
+    // The process as it draws ordinary pictures; a kind's series may leave a larger pixel buffer
+    // kept for the next (up to 2048 x 2048 RGB), so the larger accepted kinds come last.
+    const long ordinaryState = statusKb("VmRSS:");
     for (DatagramKind& kind : kinds) {
         std::ofstream("/proc/self/clear_refs") << "5";
-        const long residentBefore = statusKb("VmRSS:");
         const auto busyNs0 = st.busyNanoseconds.load(), busyCycles0 = st.busyCycles.load();
         for (int i = 0; i < count; ++i) {
             const auto c = st.cycles.load();
@@ -212,7 +214,7 @@ bool datagramSeries(std::vector<DatagramKind>& kinds, int count, const std::vect
         }
         const auto busyCycles = st.busyCycles.load() - busyCycles0;
         kind.feedMs = busyCycles ? static_cast<double>(st.busyNanoseconds.load() - busyNs0) / 1e6 / busyCycles : 0;
-        kind.peakKb = statusKb("VmHWM:") - residentBefore;
+        kind.peakKb = statusKb("VmHWM:") - ordinaryState;
     }
     return true;
 }
@@ -389,7 +391,7 @@ int main(int argc, char** argv)
     std::printf("Part 2: datagrams, load %s\n", loadAverage().c_str());
     const bool drawing = datagramSeries(kinds, datagrams, kinds[0].bytes);
     std::printf("  | Datagram | Bytes | Sent | Not taken | Shown | Refused | Render thread per datagram, median / max "
-                "(ms) | Feed cycle (ms) | Peak memory above the start (MB) |\n");
+                "(ms) | Feed cycle (ms) | Peak memory above the ordinary state (MB) |\n");
     for (const DatagramKind& k : kinds)
         std::printf("  | %s | %zu | %ld | %ld | %ld | %ld | %.1f / %.1f | %.1f | %.1f |\n", k.name.c_str(),
                     k.bytes.size(), k.sent, k.lost, k.shown, k.refused, percentile(k.renderMs, 0.5),

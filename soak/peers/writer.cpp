@@ -228,6 +228,14 @@ ORVA_Platform_IDL_Platform ordinaryPlatform()
     return s;
 }
 
+HALC_SceneGenerator_IDL_SceneGenerator ordinarySceneGenerator()
+{
+    HALC_SceneGenerator_IDL_SceneGenerator s{};
+    s.endPoint = const_cast<char*>("239.255.42.1:2000");
+    s.terrainDescription = const_cast<char*>("careless terrain");
+    return s;
+}
+
 HALC_VKRsim_IDL_VKRsim ordinaryVKRsim()
 {
     HALC_VKRsim_IDL_VKRsim s{};
@@ -260,6 +268,20 @@ long writeCases(dds_entity_t writer, const std::vector<Case<Sample>>& cases, con
             std::this_thread::sleep_for(pause);
     }
     return written;
+}
+
+// One ordinary sample of every case's object, so that every case then arrives as a state change,
+// which the subscribers' callbacks dump in full (a discovery names only the object).
+template <class Sample>
+void introduce(dds_entity_t writer, std::size_t objects, const Sample& ordinary)
+{
+    for (std::size_t i = 0; i < objects; ++i) {
+        Sample s = ordinary;
+        s.sdoOrigin = kCarelessOrigin;
+        s.sdoSerial = 100 + i;
+        s.version = 1;
+        dds_write(writer, &s);
+    }
 }
 
 }  // namespace
@@ -296,6 +318,11 @@ int runCarelessWriter(const std::string& execution, int rounds)
     followed.sdoSerial = kFollowedVKRsimSerial;
     followed.version = 1;
     dds_write(vkrsimWriter, &followed);
+    introduce(platformWriter, platforms.size(), ordinaryPlatform());
+    introduce(extensionWriter, extensions.size(), ORVA_PlatformExtension_IDL_PlatformExtension{});
+    introduce(vkrsimWriter, vkrsims.size(), ordinaryVKRsim());
+    introduce(sceneWriter, sceneGenerators.size(), ordinarySceneGenerator());
+    introduce(forceWriter, forceFeedbacks.size(), HALC_ForceFeedback_IDL_ForceFeedback{});
     std::this_thread::sleep_for(1s);
 
     long written[5] = {}, refused = 0;
@@ -304,7 +331,7 @@ int runCarelessWriter(const std::string& execution, int rounds)
         written[0] += writeCases(platformWriter, platforms, ordinaryPlatform(), version, 0, 0ms, refused);
         written[1] += writeCases(extensionWriter, extensions, ORVA_PlatformExtension_IDL_PlatformExtension{}, version, 0,
                                  0ms, refused);
-        written[3] += writeCases(sceneWriter, sceneGenerators, HALC_SceneGenerator_IDL_SceneGenerator{}, version, 0, 0ms,
+        written[3] += writeCases(sceneWriter, sceneGenerators, ordinarySceneGenerator(), version, 0, 0ms,
                                  refused);
         written[4] += writeCases(forceWriter, forceFeedbacks, HALC_ForceFeedback_IDL_ForceFeedback{}, version, 0, 0ms,
                                  refused);
