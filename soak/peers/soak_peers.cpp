@@ -25,11 +25,11 @@
 #include "sightview/sightviewthread.h"
 #include "sightview/snapimage.h"
 #include "soak/peers/writer.h"
-#include "soak/support/consoletap.h"
+#include "soak/support/consolefigures.h"
 #include "soak/support/procstat.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
 #include "support/groupsocket.h"
+#include "support/localrange.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,14 +44,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ConsoleCapture;
+using vkrsim::test::ErrorOutput;
+using vkrsim::test::Peer;
 using namespace std::chrono_literals;
 namespace Mw = ORVA::Middleware;
 
@@ -265,34 +264,22 @@ int main(int argc, char** argv)
         std::printf("soak_peers: needs a display (scripts/with-display)\n");
         return 1;
     }
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/soak-peers-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
-        std::perror("soak_peers");
-        return 1;
-    }
-    const std::string dir = pattern;
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    const std::string execution = "SoakPeers." + std::to_string(::getpid());
-    std::ofstream("config.txt") << "ORVA.executionName=" << execution
-                                << "\nORVA.sessionName=VKRsim\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                   "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
-    std::ofstream("SceneGeneratorconfig.xml") << "<MGXML><multicast_address>" << kGroup
-                                              << "</multicast_address><modelpath><path>" << VKRSIM_DATA_DIR
-                                              << "</path></modelpath></MGXML>\n";
+    vkrsim::test::LocalRange range("SoakPeers");
+    const std::string& execution = range.execution();
+    ::setenv("XDG_RUNTIME_DIR", range.folder().c_str(), 1);
+    range.writeConfig("VKRsim");
+    range.writeSceneSettings(kGroup, {VKRSIM_DATA_DIR});
     desktop::setMessageBoxHandler(&answerAtOnce);
     std::printf("soak_peers: %d rounds, %d datagrams a kind; load %s\n", rounds, datagrams, loadAverage().c_str());
 
-    ChildProcess manager({bin + "/orva-executionmanager", "--execution", execution}, dir + "/manager.log", dir, true);
-    std::this_thread::sleep_for(1s);
-    ChildProcess uutsim({bin + "/uutsim", "--execution", execution, "--count", "2", "--rate", "10"}, dir + "/uutsim.log",
-                        dir, true);
-    ChildProcess rangemon({bin + "/rangemon", "--execution", execution, "--verbosity", "3"}, dir + "/rangemon.log", dir,
-                          true);
+    range.startManager();
+    range.startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "10"}, ErrorOutput::WithOutput);
+    const Peer& rangemon = range.startPeer("rangemon", {"--execution", execution, "--verbosity", "3"}, ErrorOutput::WithOutput);
 
-    soak::ConsoleTap tap, errors;
-    soak::ConsoleRedirect redirect(tap);
-    std::streambuf* const savedCerr = std::cerr.rdbuf(&errors);
+    soak::ConsoleFigures tap, errors;
+    auto consoleLines = std::make_unique<ConsoleCapture>([&tap](const std::string& line) { tap.take(line); });
+    auto errorStream =
+        std::make_unique<ConsoleCapture>([&errors](const std::string& line) { errors.take(line); }, std::cerr);
     SessionViewCounter views(execution);
     auto& feed = sightview::feedStatistics();
     stateBlock.stopSession = false;
@@ -310,12 +297,13 @@ int main(int argc, char** argv)
         return std::string(text);
     }();
     // The session's VKRsim object is the earliest one: scenegen B follows it.
-    ChildProcess scenegenB({bin + "/scenegen", "--execution", execution, "--config", dir, "--size", "640x480", "--rate",
-                            "10"},
-                           dir + "/scenegen-session.log", dir, true);
-    ChildProcess scenegenA({bin + "/scenegen", "--execution", execution, "--config", dir, "--size", "320x240", "--rate",
-                            "10", "--vkrsim", followed},
-                           dir + "/scenegen-careless.log", dir, true);
+    const Peer& scenegenB = range.startPeer(
+        "scenegen", {"--execution", execution, "--config", range.folder(), "--size", "640x480", "--rate", "10"},
+        ErrorOutput::WithOutput, "scenegen-session");
+    const Peer& scenegenA = range.startPeer("scenegen",
+                                            {"--execution", execution, "--config", range.folder(), "--size", "320x240",
+                                             "--rate", "10", "--vkrsim", followed},
+                                            ErrorOutput::WithOutput, "scenegen-careless");
     ok = ok && vkrsim::test::eventually([&] { return feed.picturesShown.load() > 20; }, 30s);
     const std::vector<std::uint8_t> ordinary = catchOrdinaryPicture(20s);
     ok = ok && !ordinary.empty();
@@ -326,32 +314,28 @@ int main(int argc, char** argv)
     const auto dropped0 = tap.dropped.load() + errors.dropped.load();
     long samples = 0, withoutTheTwo = 0, sessionGone = 0;
     const auto begin = bench::monotonicNs();
-    int writerStatus = -1;
-    {
-        ChildProcess writer({bin + "/soak_peers", "--writer", execution, std::to_string(rounds)}, dir + "/writer.log",
-                            dir, true);
-        while (writer.running()) {
-            std::this_thread::sleep_for(5ms);
-            ++samples;
-            sessionGone += !console::sessionLauncher().running();
-            withoutTheTwo += tap.platforms < 2;
-        }
-        writerStatus = writer.wait(1s).value_or(-1);
+    const Peer& writer = range.startPeer("soak_peers", {"--writer", execution, std::to_string(rounds)},
+                                         ErrorOutput::WithOutput, "writer");
+    while (writer.process->running()) {
+        std::this_thread::sleep_for(5ms);
+        ++samples;
+        sessionGone += !console::sessionLauncher().running();
+        withoutTheTwo += tap.platforms < 2;
     }
+    const int writerStatus = writer.process->wait(1s).value_or(-1);
     const double seconds = static_cast<double>(bench::monotonicNs() - begin) / 1e9;
     const auto passes1 = tap.passes.load(), views1 = views.updates(), shown1 = feed.picturesShown.load();
     std::this_thread::sleep_for(3s);
     const bool goingOn = tap.passes.load() > passes1 && views.updates() > views1 && feed.picturesShown.load() > shown1;
     const auto after = soak::processFigures();
     const auto dropped = tap.dropped.load() + errors.dropped.load() - dropped0;
-    const bool peersAlive = scenegenA.running() && scenegenB.running() && rangemon.running();
-    scenegenA.signal(SIGTERM);
-    scenegenB.signal(SIGTERM);
-    scenegenA.wait(10s);
-    scenegenB.wait(10s);
+    const bool peersAlive = scenegenA.process->running() && scenegenB.process->running() && rangemon.process->running();
+    for (const Peer* scenegen : {&scenegenA, &scenegenB}) {
+        scenegen->process->signal(SIGTERM);
+        scenegen->process->wait(10s);
+    }
 
-    std::printf("Part 1: careless peer (exit status %d), %.1f s\n%s", writerStatus, seconds,
-                vkrsim::test::readFile(dir + "/writer.log").c_str());
+    std::printf("Part 1: careless peer (exit status %d), %.1f s\n%s", writerStatus, seconds, writer.text().c_str());
     std::printf("  sessions ended: %ld of %ld looks (the session thread not running); error boxes %d\n", sessionGone,
                 samples, errorBoxes.load());
     std::printf("  passes %llu, with fewer than the 2 real Platforms %ld of %ld looks; session VKRsim updates %llu; "
@@ -360,21 +344,16 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(views1 - views0), static_cast<unsigned long long>(shown1 - shown0));
     std::printf("  samples dropped with a line: %llu; all still going 3 s later: %s; scenegen x2 and rangemon alive: %s\n",
                 static_cast<unsigned long long>(dropped), goingOn ? "yes" : "NO", peersAlive ? "yes" : "NO");
-    for (const char* log : {"/scenegen-careless.log", "/scenegen-session.log"}) {
-        const std::string text = vkrsim::test::readFile(dir + log);
+    for (const Peer* scenegen : {&scenegenA, &scenegenB}) {
+        const std::string text = scenegen->text();
         const auto at = text.rfind("scenegen - sent");
-        std::printf("  %s: %s", log + 1, at == std::string::npos ? "no summary\n" : text.substr(at).substr(0, text.find('\n', at) - at + 1).c_str());
-        std::printf("    view refusals logged: %d\n", [&] {
-            int n = 0;
-            for (std::size_t p = text.find("kept the last good view"); p != std::string::npos;
-                 p = text.find("kept the last good view", p + 1))
-                ++n;
-            return n;
-        }());
+        const std::string summary = at == std::string::npos ? "no summary" : text.substr(at, text.find('\n', at) - at);
+        std::printf("  %s: %s\n    view refusals logged: %d\n", scenegen->log.c_str(), summary.c_str(),
+                    vkrsim::test::count(text, "kept the last good view"));
     }
     std::printf("  rangemon log %.1f MB; process resident %.1f -> %.1f MB, threads %d -> %d, descriptors %d -> %d\n",
-                static_cast<double>(vkrsim::test::readFile(dir + "/rangemon.log").size()) / 1e6, before.rssKb / 1024.0,
-                after.rssKb / 1024.0, before.threads, after.threads, before.fds, after.fds);
+                static_cast<double>(rangemon.text().size()) / 1e6, before.rssKb / 1024.0, after.rssKb / 1024.0,
+                before.threads, after.threads, before.fds, after.fds);
     ok = ok && writerStatus == 0 && sessionGone == 0 && errorBoxes == 0 && withoutTheTwo == 0 && goingOn && peersAlive;
 
     // Part 2.
@@ -389,7 +368,7 @@ int main(int argc, char** argv)
         {"1920 x 1080 picture (accepted)", testjpegs::sceneLike(1920, 1080, 50)},
     };
     std::printf("Part 2: datagrams, load %s\n", loadAverage().c_str());
-    const bool drawing = datagramSeries(kinds, datagrams, kinds[0].bytes);
+    const bool drawing = !ordinary.empty() && datagramSeries(kinds, datagrams, kinds[0].bytes);
     std::printf("  | Datagram | Bytes | Sent | Not taken | Shown | Refused | Render thread per datagram, median / max "
                 "(ms) | Feed cycle (ms) | Peak memory above the ordinary state (MB) |\n");
     for (const DatagramKind& k : kinds)
@@ -412,14 +391,14 @@ int main(int argc, char** argv)
         [] { return !console::renderLauncher().running() && !console::sessionLauncher().running(); }, 20s);
     console::renderLauncher().reclaim();
     console::sessionLauncher().reclaim();
-    std::cerr.rdbuf(savedCerr);
+    errorStream.reset();
+    consoleLines.reset();
     ok = ok && ended;
     std::printf("soak_peers: %s\n", ok ? "passed" : "FAILED");
-    std::fflush(stdout);
-    if (ok && !std::getenv("SOAK_KEEP"))
-        std::system(("rm -rf '" + dir + "'").c_str());
-    else
-        std::printf("  logs kept in %s\n", dir.c_str());
+    if (!ok || std::getenv("SOAK_KEEP")) {
+        range.keepFolder();
+        std::printf("  logs kept in %s\n", range.folder().c_str());
+    }
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
