@@ -1,16 +1,16 @@
-// Careless and hostile peers. Part 1: a careless peer (this program with --writer, plain DDS
+// Careless and hostile peers. First, objects: a careless peer (this program with --writer, plain DDS
 // writers) puts every attribute of every object class at its extremes, round after round, while
 // the real session thread (Join ORVA) and the real sight view (Start VKR) run here, started as the
 // dialog starts them, and two scenegen processes render: one following the careless peer's VKRsim
 // object through every VKRsim case, one following the session's own. rangemon dumps every object.
 // Checked: no session ends, every pass still takes the 2 Platforms of uutsim, the session keeps
 // publishing its VKRsim object, scenegen keeps sending and the sight keeps showing pictures.
-// Part 2: datagrams at the sight, each kind in its own series: the render thread's time and the
+// Then datagrams at the sight, each kind in its own series: the render thread's time and the
 // process's peak memory per datagram, an ordinary 640 x 480 picture beside the hostile and the
 // costliest accepted ones.
 // Run by hand inside the private network, with a display:
 //   scripts/isolated scripts/with-display build/bin/soak_peers [ROUNDS] [DATAGRAMS]
-// The ordinary picture is one of scenegen's own, caught on the group in part 1.
+// The ordinary picture is one of scenegen's own, caught on the group while the objects run.
 // (SOAK_KEEP=1 keeps the peers' logs.)
 
 #include "../../tests/codec/testjpegs.h"
@@ -175,7 +175,7 @@ struct DatagramKind {
     long peakKb = 0;               // peak resident memory over the series, above the ordinary state
 };
 
-// Part 2: one series per kind, one datagram per receive cycle.
+// The datagrams: one series per kind, one datagram per receive cycle.
 bool datagramSeries(std::vector<DatagramKind>& kinds, int count, const std::vector<std::uint8_t>& filler)
 {
     Sender sender;
@@ -308,7 +308,7 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> ordinary = catchOrdinaryPicture(20s);
     ok = ok && !ordinary.empty();
 
-    // Part 1.
+    // The careless objects.
     const auto before = soak::processFigures();
     const auto passes0 = tap.passes.load(), views0 = views.updates(), shown0 = feed.picturesShown.load();
     const auto dropped0 = tap.dropped.load() + errors.dropped.load();
@@ -335,7 +335,7 @@ int main(int argc, char** argv)
         scenegen->process->wait(10s);
     }
 
-    std::printf("Part 1: careless peer (exit status %d), %.1f s\n%s", writerStatus, seconds, writer.text().c_str());
+    std::printf("Objects: careless peer (exit status %d), %.1f s\n%s", writerStatus, seconds, writer.text().c_str());
     std::printf("  sessions ended: %ld of %ld looks (the session thread not running); error boxes %d\n", sessionGone,
                 samples, errorBoxes.load());
     std::printf("  passes %llu, with fewer than the 2 real Platforms %ld of %ld looks; session VKRsim updates %llu; "
@@ -356,7 +356,7 @@ int main(int argc, char** argv)
                 before.threads, after.threads, before.fds, after.fds);
     ok = ok && writerStatus == 0 && sessionGone == 0 && errorBoxes == 0 && withoutTheTwo == 0 && goingOn && peersAlive;
 
-    // Part 2.
+    // The datagrams.
     std::vector<DatagramKind> kinds = {
         {"ordinary 640 x 480 picture (scenegen's)", ordinary},
         {"8192 x 8192, arithmetic coded", testjpegs::uniformGrey(8192, 8192, true)},
@@ -367,7 +367,7 @@ int main(int argc, char** argv)
         {"2048 x 2048 colour (accepted)", testjpegs::uniformColour(2048, 2048)},
         {"1920 x 1080 picture (accepted)", testjpegs::sceneLike(1920, 1080, 50)},
     };
-    std::printf("Part 2: datagrams, load %s\n", loadAverage().c_str());
+    std::printf("Datagrams: load %s\n", loadAverage().c_str());
     const bool drawing = !ordinary.empty() && datagramSeries(kinds, datagrams, kinds[0].bytes);
     std::printf("  | Datagram | Bytes | Sent | Not taken | Shown | Refused | Render thread per datagram, median / max "
                 "(ms) | Feed cycle (ms) | Peak memory above the ordinary state (MB) |\n");
