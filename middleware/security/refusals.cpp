@@ -125,7 +125,7 @@ std::optional<Refusal> refusalInLog(std::string_view message)
         else
             reason = "its permissions are refused: " + std::string(trimmed(detail.empty() ? message : detail));
         if (prefix.empty())
-            return Refusal{"(identity unknown)", "(identity unknown)", reason, false};
+            return Refusal{"(no identity given)", "(no identity given)", reason, false};
         return refusalOf(prefix, reason);
     }
     return std::nullopt;
