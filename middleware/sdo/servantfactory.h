@@ -30,6 +30,19 @@ public:
             createServantCore(session_, Traits::binding(), communication, concurrency)));
     }
 
+    // A new object, published at once with version 1 and `attributes` (the class's Attributes) as
+    // its first state, so that subscribers discover it with those values: how a replay brings back
+    // an object as it was recorded.
+    template <class Attributes>
+    ManagedPtr<Servant> createServant(const CommunicationProperties& communication,
+                                      const ConcurrencyProperties& concurrency, const Attributes& attributes)
+    {
+        using State = typename Servant::StateType;
+        return ManagedPtr<Servant>(std::make_shared<Servant>(createServantCore(
+            session_, Traits::binding(), communication, concurrency,
+            [&attributes](const SDOid& id) { return std::make_shared<State>(id, 1, attributes); })));
+    }
+
     SmartPtr<PublicationInfo> getPublicationInfo() const { return info_; }
 
 private:
