@@ -3,7 +3,7 @@
 // attribute list, so that a new attribute of a model reaches the recording, the replay and the
 // export with no change here.
 //
-// A traits type gives the class's types (Attributes, State, Proxy, SubscriptionInfo,
+// A traits type gives the class's types (Attributes, State, Updater, Proxy, SubscriptionInfo,
 // ServantTraits, PublicationInfo, RemoteMethodsFactoryInterface), its identity `id`, and
 // `visit(attributes, visitor)`, which calls `visitor(name, value)` for every attribute in model
 // order. withClass(id, f) calls f with the traits of the class `id` names.
@@ -40,6 +40,7 @@ std::optional<ClassId> findClass(std::string_view text);
         static constexpr ClassId id = ClassId::CLASS;                                   \
         using Attributes = NS::Attributes;                                              \
         using State = NS::ImmutablePublicationState;                                    \
+        using Updater = NS::PublicationStateUpdater;                                    \
         using Proxy = NS::Proxy;                                                        \
         using SubscriptionInfo = NS::SubscriptionInfo;                                  \
         using ServantTraits = NS::ServantTraits;                                        \

@@ -140,6 +140,7 @@ std::int64_t Reader::firstIdAtOrAfter(const char* table, Nanoseconds at)
 
 void Reader::readEventRow(Statement& row, ObjectEvent& out) const
 {
+    out.id = row.integer(0);
     out.object = row.integer(1);
     const auto object = objects_.find(out.object);
     if (object == objects_.end())

@@ -20,6 +20,7 @@ enum class EventKind : char { Discovery = 'd', StateChange = 'c', Destruction = 
 // One event of one object. The state is the class's ImmutablePublicationState (immutable, so it
 // may be read on any thread), null for a destruction.
 struct ObjectEvent {
+    std::int64_t id = 0;         // events.id; set by the reader
     std::int64_t object = 0;     // objects.id
     ClassId classId = ClassId::Platform;
     EventKind kind = EventKind::Discovery;

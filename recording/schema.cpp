@@ -62,6 +62,11 @@ void createSchema(Database& db)
 
 void checkFile(const std::string& path)
 {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw Error(path + ": no such file");
+    if (!S_ISREG(st.st_mode))
+        throw Error(path + " is not a recording: it is no file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Error(path + ": cannot be read");
