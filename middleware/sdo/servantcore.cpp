@@ -50,6 +50,13 @@ void ServantCore::publish(std::shared_ptr<PublicationStateBase> next)
     impl_->state = std::move(next);
 }
 
+void prepareWriter(const std::shared_ptr<SessionState>& session, const ClassBinding& binding)
+{
+    if (!session)
+        throw InvalidAccess("makeServantFactory: no session");
+    session->writerFor(binding);
+}
+
 std::shared_ptr<ServantCore> createServantCore(const std::shared_ptr<SessionState>& session,
                                                const ClassBinding& binding,
                                                const CommunicationProperties& communication,

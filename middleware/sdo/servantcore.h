@@ -37,6 +37,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Makes the session's writer of `binding`'s class now, if it has none yet, so that subscribers
+// have found it by the time the first object of the class is published.
+ORVA_MIDDLEWARE_EXPORT void prepareWriter(const std::shared_ptr<SessionState>& session, const ClassBinding& binding);
+
 // The first state of a new object, given its identity: version 1 of the object's class.
 using InitialState = std::function<std::shared_ptr<PublicationStateBase>(const SDOid& id)>;
 

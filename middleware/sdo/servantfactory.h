@@ -17,9 +17,13 @@ public:
     using Servant = typename Traits::Servant;
     using PublicationInfo = typename Traits::PublicationInfo;
 
+    // Makes the session's writer of the class at once: a new writer must be found by the
+    // subscribers before they get what it writes, and of what it wrote meanwhile they get only
+    // each object's latest state.
     ServantFactory(std::shared_ptr<SessionState> session, const SmartPtr<PublicationInfo>& info)
         : session_(std::move(session)), info_(info)
     {
+        prepareWriter(session_, Traits::binding());
     }
 
     // A new object, published at once with version 1.

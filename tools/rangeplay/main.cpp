@@ -109,7 +109,11 @@ int replay(const Options& options, recording::Reader& reader, recording::Nanosec
     }
     std::unique_ptr<rangeplay::ReplaySession> session;
     try {
-        session = std::make_unique<rangeplay::ReplaySession>(options.execution, options.initRef);
+        // Writers only for the classes the recording has and the replay keeps.
+        recording::ClassSet classes{};
+        for (const auto& [id, object] : reader.objects())
+            classes[static_cast<std::size_t>(object.classId)] = options.classes[static_cast<std::size_t>(object.classId)];
+        session = std::make_unique<rangeplay::ReplaySession>(options.execution, options.initRef, classes);
     } catch (const std::exception& e) {
         std::cerr << "rangeplay - cannot join execution \"" << options.execution << "\": " << e.what() << std::endl;
         return 1;

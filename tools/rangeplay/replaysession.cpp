@@ -3,6 +3,9 @@
 #include "rangeprogram/middlewareoptions.h"
 #include "recording/objectclasses.h"
 
+#include <chrono>
+#include <thread>
+
 namespace rangeplay {
 
 namespace {
@@ -10,18 +13,18 @@ namespace {
 using ORVA::Middleware::ManagedPtr;
 using ORVA::Middleware::SmartPtr;
 
+// How long subscribers get to find the player's new writers before the first object goes out.
+constexpr std::chrono::milliseconds kWritersFound{500};
+
 template <class Class>
 class ObjectOf final : public ReplaySession::Object {
 public:
-    using Servant = typename Class::ServantTraits::Servant;
+    using Factory = ManagedPtr<ORVA::Middleware::SDO::ServantFactory<typename Class::ServantTraits>>;
 
-    ObjectOf(ORVA::Middleware::Session& session, const ORVA::Middleware::SDO::PublicationStateBase& state)
+    ObjectOf(const Factory& factory, const ORVA::Middleware::SDO::PublicationStateBase& state)
+        : servant_(factory->createServant(ORVA::Middleware::CommunicationProperties(1),
+                                          ORVA::Middleware::ConcurrencyProperties(1), attributesOf(state)))
     {
-        const SmartPtr<typename Class::PublicationInfo> info(new typename Class::PublicationInfo(
-            SmartPtr<typename Class::RemoteMethodsFactoryInterface>(new typename Class::RemoteMethodsFactoryInterface())));
-        auto factory = session.makeServantFactory<typename Class::ServantTraits>(info);
-        servant_ = factory->createServant(ORVA::Middleware::CommunicationProperties(1),
-                                          ORVA::Middleware::ConcurrencyProperties(1), attributesOf(state));
     }
     void change(const ORVA::Middleware::SDO::PublicationStateBase& state) override
     {
@@ -34,25 +37,43 @@ private:
         return static_cast<const typename Class::State&>(state).attributes();
     }
 
-    ManagedPtr<Servant> servant_;  // released last: withdraws the object
+    ManagedPtr<typename Class::ServantTraits::Servant> servant_;  // its release withdraws the object
 };
 
 }  // namespace
 
 ReplaySession::Object::~Object() = default;
 
-ReplaySession::ReplaySession(const std::string& execution, const std::string& initRef)
+ReplaySession::ReplaySession(const std::string& execution, const std::string& initRef,
+                             const recording::ClassSet& classes)
 {
     rangeprogram::MiddlewareOptions options(initRef, execution, "rangeplay");
     const ORVA::Middleware::Configuration configuration(options.argc(), options.argv(), "rangeplay", "");
     pRuntime_ = ORVA::Middleware::init(configuration);
     pExecution_ = pRuntime_->enterExecution(execution);
     pSession_ = pExecution_->openSession("rangeplay");
+    bool any = false;
+    recording::forEachClass([&](auto traits) {
+        using Class = decltype(traits);
+        if (!classes[static_cast<std::size_t>(Class::id)])
+            return;
+        const SmartPtr<typename Class::PublicationInfo> info(new typename Class::PublicationInfo(
+            SmartPtr<typename Class::RemoteMethodsFactoryInterface>(new typename Class::RemoteMethodsFactoryInterface())));
+        const typename ObjectOf<Class>::Factory factory =
+            pSession_->makeServantFactory<typename Class::ServantTraits>(info);
+        makers_[static_cast<std::size_t>(Class::id)] = [factory](const ORVA::Middleware::SDO::PublicationStateBase& state) {
+            return std::unique_ptr<Object>(std::make_unique<ObjectOf<Class>>(factory, state));
+        };
+        any = true;
+    });
+    if (any)
+        std::this_thread::sleep_for(kWritersFound);
 }
 
 ReplaySession::~ReplaySession()
 {
     objects_.clear();
+    makers_ = {};
     pSession_ = {};
     pExecution_ = {};
     pRuntime_ = {};
@@ -67,9 +88,10 @@ void ReplaySession::apply(const recording::ObjectEvent& event)
         return;
     }
     if (found == objects_.end()) {
-        auto object = recording::withClass(event.classId, [&](auto traits) -> std::unique_ptr<Object> {
-            return std::make_unique<ObjectOf<decltype(traits)>>(*pSession_, *event.state);
-        });
+        const auto& make = makers_[static_cast<std::size_t>(event.classId)];
+        if (!make)
+            return;  // a class left out
+        auto object = make(*event.state);
         object->lastEvent = event.id;
         objects_.emplace(event.object, std::move(object));
         return;

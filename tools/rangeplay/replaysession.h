@@ -4,9 +4,12 @@
 // withdrawn at its recorded destruction. Used from one thread.
 
 #include "middleware/middleware.h"
+#include "recording/reader.h"
 #include "recording/records.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,8 +18,10 @@ namespace rangeplay {
 
 class ReplaySession {
 public:
-    // Joins `execution`. Raises the middleware's Exception when it cannot.
-    ReplaySession(const std::string& execution, const std::string& initRef);
+    // Joins `execution` and makes a writer for every class of `classes`, then gives the
+    // execution's subscribers a moment to find them, so that they get the first state of every
+    // replayed object too. Raises the middleware's Exception when it cannot join.
+    ReplaySession(const std::string& execution, const std::string& initRef, const recording::ClassSet& classes);
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
@@ -48,6 +53,8 @@ private:
     ORVA::Middleware::SmartPtr<ORVA::Middleware::Runtime> pRuntime_;
     ORVA::Middleware::ManagedPtr<ORVA::Middleware::Execution> pExecution_;
     ORVA::Middleware::ManagedPtr<ORVA::Middleware::Session> pSession_;
+    // Per class: makes an object of it with a first state; empty for a class not replayed.
+    std::array<std::function<std::unique_ptr<Object>(const ORVA::Middleware::SDO::PublicationStateBase&)>, 5> makers_;
     std::unordered_map<std::int64_t, std::unique_ptr<Object>> objects_;  // by recorded object id
 };
 
