@@ -98,7 +98,8 @@ bool Player::handle(Key key, const PlayRange& range)
     case Key::Faster: clock_->setRate(fasterRate(clock_->rate()), now); break;
     case Key::Slower: clock_->setRate(slowerRate(clock_->rate()), now); break;
     }
-    showProgress(range, true);
+    if (key != Key::None)
+        showProgress(range, true);
     return true;
 }
 
