@@ -37,18 +37,21 @@ macro(vkrsim_read_layers layerFile outVar)
   endforeach()
 endmacro()
 
+# Sets reach_<layer> for each of `layers` (read by vkrsim_read_layers): what it may use, its uses
+# and everything they may reach (declared lower, so known).
+macro(vkrsim_layer_reach layers)
+  foreach(_vkrsim_layer IN LISTS ${layers})
+    set(reach_${_vkrsim_layer} ${uses_${_vkrsim_layer}})
+    foreach(_vkrsim_used IN LISTS uses_${_vkrsim_layer})
+      list(APPEND reach_${_vkrsim_layer} ${reach_${_vkrsim_used}})
+    endforeach()
+    list(REMOVE_DUPLICATES reach_${_vkrsim_layer})
+  endforeach()
+endmacro()
+
 function(vkrsim_layer_check root layerFile outVar)
   vkrsim_read_layers(${layerFile} layers)
-  foreach(layer IN LISTS layers)
-    set(uses ${uses_${layer}})
-    # What a layer may reach: its uses and everything they may reach (declared lower, so known).
-    set(reach ${uses})
-    foreach(used IN LISTS uses)
-      list(APPEND reach ${reach_${used}})
-    endforeach()
-    list(REMOVE_DUPLICATES reach)
-    set(reach_${layer} ${reach})
-  endforeach()
+  vkrsim_layer_reach(layers)
 
   set(problems "")
   set(files "")

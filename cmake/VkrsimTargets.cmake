@@ -33,10 +33,15 @@ function(vkrsim_test)
 endfunction()
 
 # Every generated header and source of the project lives under one root, <build>/generated, in
-# the layout of the source folders: "basicimpl/platform/platformbasicimpl.h" is
-# <build>/generated/basicimpl/platform/platformbasicimpl.h. Targets export this root (never the
-# whole build folder) where their public headers include generated ones.
+# the folder of the CMakeLists.txt that makes it: the callback family
+# "basicimpl/platform/platformbasicimpl.h" is <build>/generated/basicimpl/platform/, included by
+# that path from the root, which targets export (never the whole build folder) where their
+# public headers include generated ones; the IDL types of models/platform/Platform.idl are
+# <build>/generated/models/Platform.{h,c}, included by bare name inside their types target.
 set(VKRSIM_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+
+# The installation data as the build makes it, laid out as <prefix>/share/vkrsim is.
+set(VKRSIM_DATA_DIR ${PROJECT_BINARY_DIR}/share/vkrsim)
 
 # idlc_generate writes beside the calling folder's build files; the wrapper points it at the
 # folder's place under the generated root instead.

@@ -1,6 +1,7 @@
 // VKRsim: the operator console of the sight emulator.
 
 #include "console/terminationsignals.h"
+#include "console/usage.h"
 #include "console/vkrsimapp.h"
 #include "console/workerlauncher.h"
 #include "desktop/processexit.h"
@@ -13,22 +14,11 @@
 
 using namespace console;
 
-namespace {
-
-const char* const kUsage =
-    "usage: VKRsim [--help] [Qt options such as -platform NAME]\n"
-    "Operator console of the sight unit: Start VKR opens the sight window, Join ORVA joins the\n"
-    "range execution. Reads config.txt and SceneGeneratorconfig.xml from the working directory;\n"
-    "overlay pictures and the clock font come from the scene file's model paths, then from the\n"
-    "installation data folder (share/vkrsim beside the program's bin folder).\n";
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << kUsage;
+            std::cout << usageHelp;
             return 0;
         }
     }

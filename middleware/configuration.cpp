@@ -36,13 +36,13 @@ Parsed parse(int argc, const char* const argv[])
             break;
         const std::string option(arg);
         std::string* target = nullptr;
-        if (option == "-ORBdefaultInitRef")
+        if (option == Configuration::initReferenceOption)
             target = &p.initReference;
-        else if (option == "-executionName")
+        else if (option == Configuration::executionNameOption)
             target = &p.executionName;
-        else if (option == "-sessionName")
+        else if (option == Configuration::sessionNameOption)
             target = &p.sessionName;
-        else if (option != "-joinTimeout")
+        else if (option != Configuration::joinTimeoutOption)
             continue;
         if (i + 1 >= argc || !argv[i + 1])
             throw Exception("Configuration: option " + option + " needs a value");

@@ -15,6 +15,12 @@ namespace ORVA::Middleware {
 
 class ORVA_MIDDLEWARE_EXPORT Configuration {
 public:
+    // The options understood, for callers that build the vector from values of their own.
+    static constexpr const char* initReferenceOption = "-ORBdefaultInitRef";
+    static constexpr const char* executionNameOption = "-executionName";
+    static constexpr const char* sessionNameOption = "-sessionName";
+    static constexpr const char* joinTimeoutOption = "-joinTimeout";
+
     // Removes the understood options and their values from argv (argv[argc] stays null when it
     // was) and lowers argc to match. `applicationName` names this program to peers;
     // `transportConfiguration` is extra DDS configuration XML, empty for none. Raises Exception

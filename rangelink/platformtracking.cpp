@@ -3,24 +3,7 @@
 #include "stateblock/stateblock.h"
 
 using ORVA::Middleware::SmartPtr;
-
-namespace rangelink {
-
-LtpFrameHandle setUpFrame(const ConfigurationFile& config)
-{
-    LtpFrameHandle frame = ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
-    frame->set_ellipsoid(0);
-    frame->set_latitude(config.getLtpLatitude());
-    frame->set_longitude(config.getLtpLongitude());
-    frame->set_azimuth(config.getLtpAzimuth());
-    frame->set_XFalseOrigin(config.getLtpXFalseOrigin());
-    frame->set_YFalseOrigin(config.getLtpYFalseOrigin());
-    frame->set_heightOffset(config.getLtpHeightOffset());
-    return frame;
-}
-
-}  // namespace rangelink
-
+using rangeconfig::LtpFrameHandle;
 using namespace rangelink;
 
 void trackPlatforms(ORVA::Platform::BasicImpl::CallbackInfo& callbackInfo, const LtpFrameHandle& frame,

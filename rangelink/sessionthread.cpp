@@ -5,8 +5,8 @@
 #include "stateblock/stateblock.h"
 #include "desktop/messagebox.h"
 #include "middleware/middleware.h"
-#include "rangeprogram/middlewareoptions.h"
-#include "rangelink/configurationfile.h"
+#include "rangeprogram/middlewareconfiguration.h"
+#include "rangeconfig/configurationfile.h"
 #include "rangelink/platformtracking.h"
 #include "rangelink/vkrsimpublication.h"
 
@@ -22,8 +22,8 @@ using namespace rangelink;
 
 namespace {
 
-// The program loads both basic-implementation libraries although the dialog calls nothing in
-// them directly: copy their link-forcing integers at static initialisation.
+// Both basic-implementation libraries load with the program, whatever the linker keeps of the
+// session thread's calls into them: copy their link-forcing integers at static initialisation.
 [[maybe_unused]] const std::int32_t platformLibraryLinked = basicImpl_ORVA_Platform_v3_1_forceThisLibraryToBeLinked;
 [[maybe_unused]] const std::int32_t missionLibraryLinked = basicImpl_HALC_VKRsim_v4_forceThisLibraryToBeLinked;
 
@@ -50,7 +50,7 @@ void runSession()
     SmartPtr<ORVA::Middleware::Runtime> pORVAmiddlewareRuntime_;
     ManagedPtr<ORVA::Middleware::Execution> pExecution_;
     ManagedPtr<ORVA::Middleware::Session> pSession_;
-    LtpFrameHandle pLTPSRF_;
+    rangeconfig::LtpFrameHandle pLTPSRF_;
     ConfigurationFile config_;
     SmartPtr<ORVA::Platform::BasicImpl::CallbackInfo> pCallbackInfo;
     SmartPtr<ORVA::Platform::BasicImpl::SubscriptionInfoImpl> pSubscriptionInfo;
@@ -63,12 +63,9 @@ void runSession()
         std::string sSessionName = config_.getSessionName();
         std::string sInitRef = config_.getInitRef();
 
-        {
-            rangeprogram::MiddlewareOptions options(sInitRef, sExecutionName, sSessionName);
-            ORVA::Middleware::Configuration orvaMiddlewareConfiguration(options.argc(), options.argv(), std::string(),
-                                                                        std::string());
-            pORVAmiddlewareRuntime_ = ORVA::Middleware::init(orvaMiddlewareConfiguration);
-        }
+        const ORVA::Middleware::Configuration orvaMiddlewareConfiguration =
+            rangeprogram::middlewareConfiguration(sInitRef, sExecutionName, sSessionName, std::string());
+        pORVAmiddlewareRuntime_ = ORVA::Middleware::init(orvaMiddlewareConfiguration);
         pExecution_ = pORVAmiddlewareRuntime_->enterExecution(sExecutionName);
         pSession_ = pExecution_->openSession(sSessionName);
     } catch (...) {
@@ -86,7 +83,7 @@ void runSession()
             new ORVA::Platform::BasicImpl::SubscriptionInfoImpl(pCallbackInfo));
         pSession_->subscribe(pSubscriptionInfo);
 
-        pLTPSRF_ = setUpFrame(config_);
+        pLTPSRF_ = rangeconfig::setUpFrame(config_);
         createVKRsim(*pSession_, publication);
 
         do {

@@ -1,20 +1,10 @@
 #pragma once
-// Values of the scene configuration file "SceneGeneratorconfig.xml" (root element "MGXML").
+// The sight view's scene settings: the process-wide record of "SceneGeneratorconfig.xml", read
+// anew each time a render thread starts (the reading itself is rangeconfig's).
+
+#include "rangeconfig/scenesettingsfile.h"
 
 #include <string>
-#include <vector>
-
-class XmlElement;
-
-struct SceneSettings {
-    std::string terrainFile;               // kept; nothing reads it
-    std::string vehicleFile;               // kept; nothing reads it
-    double xOffset = 0.0;                  // kept; nothing reads it
-    double yOffset = 0.0;
-    double zOffset = 0.0;
-    std::string multicastAddress;          // host name or dotted IPv4 group of the picture feed
-    std::vector<std::string> modelPaths;   // image search directories, in document order
-};
 
 // The process-wide record. Written by readSceneSettings on the render thread only.
 extern SceneSettings sceneSettings;
@@ -23,9 +13,5 @@ extern SceneSettings sceneSettings;
 // field. A missing or malformed file ends the process through loadXmlFileOrExit (status 255).
 void readSceneSettings();
 
-// Same, from another file (tests, tools).
+// Same, from another file (tests).
 void readSceneSettings(const std::string& fileName);
-
-// The values of a parsed document whose root is the "MGXML" element (what readSceneSettings
-// stores); missing elements give empty texts and 0.0 offsets.
-SceneSettings sceneSettingsFromDocument(const XmlElement& root);

@@ -1,5 +1,6 @@
 #include "xml/xmlbase64.h"
 
+namespace xml {
 namespace {
 
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -82,6 +83,7 @@ void decodeInto(const char* text, unsigned char* out, std::size_t count)
 }
 
 }  // namespace
+}  // namespace xml
 
 const char* XmlBase64::encode(const void* data, std::size_t size, bool lineBreaks)
 {
@@ -94,10 +96,10 @@ const char* XmlBase64::encode(const void* data, std::size_t size, bool lineBreak
         const unsigned b1 = i + 1 < size ? bytes[i + 1] : 0;
         const unsigned b2 = i + 2 < size ? bytes[i + 2] : 0;
         const unsigned group = (b0 << 16) | (b1 << 8) | b2;
-        encoded_ += alphabet[(group >> 18) & 63];
-        encoded_ += alphabet[(group >> 12) & 63];
-        encoded_ += i + 1 < size ? alphabet[(group >> 6) & 63] : '=';
-        encoded_ += i + 2 < size ? alphabet[group & 63] : '=';
+        encoded_ += xml::alphabet[(group >> 18) & 63];
+        encoded_ += xml::alphabet[(group >> 12) & 63];
+        encoded_ += i + 1 < size ? xml::alphabet[(group >> 6) & 63] : '=';
+        encoded_ += i + 2 < size ? xml::alphabet[group & 63] : '=';
         onLine += 4;
         if (lineBreaks && onLine == 72 && i + 3 < size) {
             encoded_ += '\n';
@@ -111,8 +113,8 @@ std::size_t XmlBase64::decodedSize(const char* text)
 {
     if (text == nullptr)
         return 0;
-    const Scan s = scan(text);
-    return s.illegal ? 0 : bytesFor(s.symbols);
+    const xml::Scan s = xml::scan(text);
+    return s.illegal ? 0 : xml::bytesFor(s.symbols);
 }
 
 XmlParseResult XmlBase64::decode(const char* text)
@@ -121,12 +123,12 @@ XmlParseResult XmlBase64::decode(const char* text)
     decoded_.clear();
     if (text == nullptr)
         return result;
-    const Scan s = scan(text);
-    result.code = codeFor(s);
+    const xml::Scan s = xml::scan(text);
+    result.code = xml::codeFor(s);
     if (s.illegal)
         return result;
-    decoded_.resize(bytesFor(s.symbols));
-    decodeInto(text, decoded_.data(), decoded_.size());
+    decoded_.resize(xml::bytesFor(s.symbols));
+    xml::decodeInto(text, decoded_.data(), decoded_.size());
     return result;
 }
 
@@ -137,16 +139,16 @@ XmlParseResult XmlBase64::decode(const char* text, unsigned char* out, std::size
         *written = 0;
     if (text == nullptr)
         return result;
-    const Scan s = scan(text);
-    result.code = codeFor(s);
+    const xml::Scan s = xml::scan(text);
+    result.code = xml::codeFor(s);
     if (s.illegal)
         return result;
-    const std::size_t count = bytesFor(s.symbols);
+    const std::size_t count = xml::bytesFor(s.symbols);
     if (count > capacity || (count > 0 && out == nullptr)) {
         result.code = XmlErrorBase64BufferTooSmall;
         return result;
     }
-    decodeInto(text, out, count);
+    xml::decodeInto(text, out, count);
     if (written != nullptr)
         *written = count;
     return result;

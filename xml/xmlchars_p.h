@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace xmlchars {
+namespace xml {
 
 // The character-length table in force (256 entries), chosen by setXmlOptions.
 extern const unsigned char* charLengthTable;
@@ -53,4 +53,4 @@ inline bool equalNoCase(const char* a, const char* b, std::size_t n)
     return true;
 }
 
-}  // namespace xmlchars
+}  // namespace xml

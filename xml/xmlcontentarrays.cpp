@@ -8,6 +8,7 @@
 
 using namespace xml;
 
+namespace xml {
 namespace {
 
 static_assert(std::is_trivially_copyable_v<XmlAttribute> && std::is_trivially_copyable_v<XmlClearSection> &&
@@ -36,6 +37,7 @@ unsigned char* copyItems(unsigned char* target, const T* items, std::size_t coun
 }
 
 }  // namespace
+}  // namespace xml
 
 void XmlElementBody::setArrays(unsigned char* storage, XmlElementBody* const* childItems, std::size_t childCount,
                                const XmlAttribute* attributeItems, std::size_t attributeCount,

@@ -10,6 +10,7 @@
 
 using namespace xml;
 
+namespace xml {
 namespace {
 
 const XmlClearMarkerEntry markerTable[] = {
@@ -21,6 +22,7 @@ const XmlClearMarkerEntry markerTable[] = {
 };
 
 }  // namespace
+}  // namespace xml
 
 const XmlClearMarkerEntry& xmlClearMarkerEntry(XmlClearMarker marker)
 {
@@ -88,6 +90,7 @@ void XmlElementBody::freeItem(XmlArena& arena, const XmlClearSection& c)
         arena.freeOwned(const_cast<char*>(c.content_));
 }
 
+namespace xml {
 namespace {
 
 // Item lengths are 32-bit; longer texts are refused by editing (and by the parser).
@@ -95,9 +98,7 @@ bool lengthFits(std::size_t length) { return length < std::numeric_limits<std::u
 
 }  // namespace
 
-namespace xmlorder {
-
-int insert(std::vector<std::int32_t>& order, XmlContentKind kind, int position)
+int insertOrderEntry(std::vector<std::int32_t>& order, XmlContentKind kind, int position)
 {
     const int size = static_cast<int>(order.size());
     if (position < 0 || position > size)
@@ -115,7 +116,7 @@ int insert(std::vector<std::int32_t>& order, XmlContentKind kind, int position)
     return index;
 }
 
-void erase(std::vector<std::int32_t>& order, XmlContentKind kind, int index)
+void eraseOrderEntry(std::vector<std::int32_t>& order, XmlContentKind kind, int index)
 {
     const std::int32_t entry = index * 4 + kind;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -130,7 +131,7 @@ void erase(std::vector<std::int32_t>& order, XmlContentKind kind, int index)
     }
 }
 
-}  // namespace xmlorder
+}  // namespace xml
 
 // --- handle -----------------------------------------------------------------------------------
 
@@ -203,7 +204,7 @@ int XmlElement::childCount(const char* name) const
         return 0;
     int count = 0;
     for (const XmlElementBody* c : body_->children()) {
-        if (c->hasName && xmlchars::equalNoCase(c->name, name))
+        if (c->hasName && equalNoCase(c->name, name))
             ++count;
     }
     return count;
@@ -227,7 +228,7 @@ XmlElement XmlElement::child(const char* name, int* position) const
         if (i < 0)
             continue;
         XmlElementBody* c = body_->children()[static_cast<std::size_t>(i)];
-        if (c->hasName && xmlchars::equalNoCase(c->name, name)) {
+        if (c->hasName && equalNoCase(c->name, name)) {
             if (position != nullptr)
                 *position = i + 1;
             XmlElementBody::acquire(c);
@@ -271,7 +272,7 @@ const char* XmlElement::attribute(const char* name, int* position) const
         if (i < 0)
             continue;
         const XmlAttribute& a = body_->attributes()[static_cast<std::size_t>(i)];
-        if (xmlchars::equalNoCase(a.name_, name)) {
+        if (equalNoCase(a.name_, name)) {
             if (position != nullptr)
                 *position = i + 1;
             return a.value();
@@ -285,7 +286,7 @@ bool XmlElement::isAttributeSet(const char* name) const
     if (body_ == nullptr || name == nullptr)
         return false;
     for (const XmlAttribute& a : body_->attributes()) {
-        if (xmlchars::equalNoCase(a.name_, name))
+        if (equalNoCase(a.name_, name))
             return true;
     }
     return false;
@@ -348,7 +349,7 @@ XmlElement XmlElement::addChild(const char* name, bool declaration, int position
         made->hasName = true;
     }
     XmlContentLists lists = body_->takeLists();
-    const int index = xmlorder::insert(lists.order, XmlContentChild, position);
+    const int index = insertOrderEntry(lists.order, XmlContentChild, position);
     lists.children.insert(lists.children.begin() + index, made);
     body_->assignLists(lists);
     XmlElementBody::acquire(made);
@@ -386,7 +387,7 @@ const char* XmlElement::addText(const char* text, int position)
         return nullptr;
     const XmlTextItem made{body_->arena->copyOwned(text, length), static_cast<std::uint32_t>(length), true};
     XmlContentLists lists = body_->takeLists();
-    const int index = xmlorder::insert(lists.order, XmlContentText, position);
+    const int index = insertOrderEntry(lists.order, XmlContentText, position);
     lists.texts.insert(lists.texts.begin() + index, made);
     body_->assignLists(lists);
     return this->text(index);
@@ -403,7 +404,7 @@ const XmlClearSection* XmlElement::addClear(const char* content, XmlClearMarker 
     made.marker_ = static_cast<std::uint8_t>(marker);
     made.owned_ = true;
     XmlContentLists lists = body_->takeLists();
-    const int index = xmlorder::insert(lists.order, XmlContentClear, position);
+    const int index = insertOrderEntry(lists.order, XmlContentClear, position);
     lists.clears.insert(lists.clears.begin() + index, made);
     body_->assignLists(lists);
     return clearAt(index);
@@ -455,7 +456,7 @@ const XmlAttribute* XmlElement::updateAttribute(const char* name, const char* va
     if (body_ == nullptr || name == nullptr)
         return nullptr;
     for (int i = 0; i < attributeCount(); ++i) {
-        if (xmlchars::equalNoCase(body_->attributes()[static_cast<std::size_t>(i)].name_, name))
+        if (equalNoCase(body_->attributes()[static_cast<std::size_t>(i)].name_, name))
             return updateAttribute(i, value);
     }
     return addAttribute(name, value);
@@ -492,7 +493,7 @@ bool XmlElement::removeChild(int index)
     if (body_ == nullptr || index < 0 || index >= childCount())
         return false;
     XmlContentLists lists = body_->takeLists();
-    xmlorder::erase(lists.order, XmlContentChild, index);
+    eraseOrderEntry(lists.order, XmlContentChild, index);
     XmlElementBody* removed = lists.children[static_cast<std::size_t>(index)];
     lists.children.erase(lists.children.begin() + index);
     body_->assignLists(lists);
@@ -517,7 +518,7 @@ bool XmlElement::removeText(int index)
     if (body_ == nullptr || index < 0 || index >= textCount())
         return false;
     XmlContentLists lists = body_->takeLists();
-    xmlorder::erase(lists.order, XmlContentText, index);
+    eraseOrderEntry(lists.order, XmlContentText, index);
     XmlElementBody::freeItem(*body_->arena, lists.texts[static_cast<std::size_t>(index)]);
     lists.texts.erase(lists.texts.begin() + index);
     body_->assignLists(lists);
@@ -529,7 +530,7 @@ bool XmlElement::removeClear(int index)
     if (body_ == nullptr || index < 0 || index >= clearCount())
         return false;
     XmlContentLists lists = body_->takeLists();
-    xmlorder::erase(lists.order, XmlContentClear, index);
+    eraseOrderEntry(lists.order, XmlContentClear, index);
     XmlElementBody::freeItem(*body_->arena, lists.clears[static_cast<std::size_t>(index)]);
     lists.clears.erase(lists.clears.begin() + index);
     body_->assignLists(lists);

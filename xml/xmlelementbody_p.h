@@ -134,11 +134,13 @@ private:
     std::size_t orderOffset() const { return clearOffset() + counts[3] * sizeof(XmlClearSection); }
 };
 
-// Editing helpers on the document order list.
-namespace xmlorder {
-// Inserts an entry of `kind` at document position `position` (-1 or past the end: at the end)
-// and returns the index the new item takes in its own array.
-int insert(std::vector<std::int32_t>& order, XmlContentKind kind, int position);
+namespace xml {
+
+// Editing helpers on the document order list. Inserts an entry of `kind` at document position
+// `position` (-1 or past the end: at the end) and returns the index the new item takes in its
+// own array.
+int insertOrderEntry(std::vector<std::int32_t>& order, XmlContentKind kind, int position);
 // Removes the entry of item `index` of `kind` and renumbers those after it.
-void erase(std::vector<std::int32_t>& order, XmlContentKind kind, int index);
-}  // namespace xmlorder
+void eraseOrderEntry(std::vector<std::int32_t>& order, XmlContentKind kind, int index);
+
+}  // namespace xml

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace xmlentities {
+namespace xml {
 namespace {
 
 struct NamedEntity {
@@ -60,7 +60,7 @@ std::size_t readReference(const char* p, const char* end, char& byte)
     }
     // Only the entities of the letter after "&" can match: "a" has two, the others one each.
     const NamedEntity* candidates[2] = {nullptr, nullptr};
-    switch (left >= 2 ? xmlchars::toLowerAscii(p[1]) : '\0') {
+    switch (left >= 2 ? toLowerAscii(p[1]) : '\0') {
     case 'a': candidates[0] = &namedEntities[0]; candidates[1] = &namedEntities[4]; break;
     case 'l': candidates[0] = &namedEntities[1]; break;
     case 'g': candidates[0] = &namedEntities[2]; break;
@@ -68,7 +68,7 @@ std::size_t readReference(const char* p, const char* end, char& byte)
     default: return 0;
     }
     for (const NamedEntity* e : candidates) {
-        if (e != nullptr && left >= e->length && xmlchars::equalNoCase(p, e->text, e->length)) {
+        if (e != nullptr && left >= e->length && equalNoCase(p, e->text, e->length)) {
             byte = e->value;
             return e->length;
         }
@@ -100,7 +100,7 @@ const char* nextReference(const char* p, const char* end)
         if (c < 0x80) {
             ++p;  // ASCII is one character under either table
         } else {
-            const char* next = xmlchars::nextChar(p);
+            const char* next = nextChar(p);
             p = (next == p || next > end) ? end : next;
         }
     }
@@ -137,9 +137,9 @@ void appendEscaped(std::string& out, std::string_view text, bool guardEdges)
     std::size_t first = 0;
     std::size_t last = text.size();
     if (guardEdges) {
-        while (first < text.size() && xmlchars::isSpace(text[first]))
+        while (first < text.size() && isSpace(text[first]))
             ++first;
-        while (last > first && xmlchars::isSpace(text[last - 1]))
+        while (last > first && isSpace(text[last - 1]))
             --last;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -151,10 +151,10 @@ void appendEscaped(std::string& out, std::string_view text, bool guardEdges)
             continue;
         }
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0xC2 && xmlchars::charLength(byte) > 1) {
+        if (byte >= 0xC2 && charLength(byte) > 1) {
             // A lead byte without its continuation bytes would make the reader step over the
             // markup after it; such a byte goes out as a reference.
-            const std::size_t length = static_cast<std::size_t>(xmlchars::charLength(byte));
+            const std::size_t length = static_cast<std::size_t>(charLength(byte));
             bool whole = i + length <= text.size();
             for (std::size_t k = 1; whole && k < length; ++k)
                 whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -179,4 +179,4 @@ void appendEscaped(std::string& out, std::string_view text, bool guardEdges)
     }
 }
 
-}  // namespace xmlentities
+}  // namespace xml

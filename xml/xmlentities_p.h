@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace xmlentities {
+namespace xml {
 
 // Where decoding the `length` bytes at `text` may begin: `length` when they hold no "&" (they
 // decode to themselves), else the first "&" when only ASCII comes before it (so it starts a
@@ -48,4 +48,4 @@ bool decodeInPlace(char* text, std::size_t& length, std::size_t from = 0);
 // back the same bytes.
 void appendEscaped(std::string& out, std::string_view text, bool guardEdges);
 
-}  // namespace xmlentities
+}  // namespace xml

@@ -59,14 +59,14 @@ XmlElement parseXmlFile(const char* fileName, const char* rootName, XmlParseResu
     std::string converted;
     const XmlOptions options = xmlOptions();
     if (options.convertWideFiles) {
-        if (xmlwide::looksLikeUtf16(buffer.data(), length)) {
+        if (xml::looksLikeUtf16(buffer.data(), length)) {
             std::size_t units = length / 2;
             const unsigned char* wide = buffer.data();
             if (units > 0 && wide[0] == 0xFF && wide[1] == 0xFE) {
                 wide += 2;
                 --units;
             }
-            converted = options.utf8Mode ? xmlwide::utf16ToUtf8(wide, units) : xmlwide::utf16ToLocal(wide, units);
+            converted = options.utf8Mode ? xml::utf16ToUtf8(wide, units) : xml::utf16ToLocal(wide, units);
             if (converted.empty()) {
                 r.code = XmlErrorWideConversion;
                 return XmlElement();
@@ -81,7 +81,7 @@ XmlElement parseXmlFile(const char* fileName, const char* rootName, XmlParseResu
 
 bool looksLikeUtf8(const unsigned char* bytes, std::size_t count, bool checkDeclaration)
 {
-    if (bytes == nullptr || count < 25 || xmlwide::looksLikeUtf16(bytes, count))
+    if (bytes == nullptr || count < 25 || xml::looksLikeUtf16(bytes, count))
         return false;
     if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         return true;

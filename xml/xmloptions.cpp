@@ -1,6 +1,7 @@
 #include "xml/xmloptions.h"
 #include "xml/xmlchars_p.h"
 
+namespace xml {
 namespace {
 
 struct LengthTable {
@@ -42,21 +43,7 @@ XmlOptions options;
 
 }  // namespace
 
-namespace xmlchars {
 const unsigned char* charLengthTable = utf8Table.length;
-}
-
-void setXmlOptions(bool convertWideFiles, bool utf8Mode, bool dropWhitespace)
-{
-    options.convertWideFiles = convertWideFiles;
-    options.utf8Mode = utf8Mode;
-    options.dropWhitespace = dropWhitespace;
-    xmlchars::charLengthTable = utf8Mode ? utf8Table.length : byteTable.length;
-}
-
-XmlOptions xmlOptions() { return options; }
-
-namespace xmlchars {
 
 int utf8CharLength(unsigned char lead) { return utf8Table.length[lead]; }
 
@@ -70,4 +57,15 @@ bool equalNoCase(const char* a, const char* b)
     }
 }
 
-}  // namespace xmlchars
+}  // namespace xml
+
+void setXmlOptions(bool convertWideFiles, bool utf8Mode, bool dropWhitespace)
+{
+    xml::options.convertWideFiles = convertWideFiles;
+    xml::options.utf8Mode = utf8Mode;
+    xml::options.dropWhitespace = dropWhitespace;
+    xml::charLengthTable = utf8Mode ? xml::utf8Table.length : xml::byteTable.length;
+}
+
+XmlOptions xmlOptions() { return xml::options; }
+

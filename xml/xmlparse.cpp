@@ -1,10 +1,11 @@
 // The element parser: one pass over the text, an explicit stack of open elements (so nesting
 // depth is bounded by memory, not by the call stack). The document's arena holds a copy of the
-// text; names, texts, values and clear sections are ranges of that copy, ended in place by a
-// zero byte over the character after them (always markup the tokenizer already read from the
-// original) and entity-decoded in place (a decoded text is never longer). The items of the open
-// elements collect on scratch stacks and are copied into exactly sized arrays behind their body
-// when their element closes, so a parsed tree holds no spare capacity.
+// text, padded for the tokenizer's block loads; the parser reads that copy, never the caller's
+// text. Names, texts, values and clear sections are ranges of the copy, ended in place by a zero
+// byte over the character after them (markup the tokenizer has read already: after a name or an
+// unquoted value, once it has) and entity-decoded in place (a decoded text is never longer).
+// The items of the open elements collect on scratch stacks and are copied into exactly sized
+// arrays behind their body when their element closes, so a parsed tree holds no spare capacity.
 
 #include "xml/xmlchars_p.h"
 #include "xml/xmlelementbody_p.h"
@@ -21,10 +22,29 @@
 #include <new>
 #include <vector>
 
-using namespace xml;
+#if defined(__SANITIZE_ADDRESS__)
+#define XML_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XML_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(XML_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
 
-using xmltokenizer::Token;
-using xmltokenizer::TokenKind;
+namespace xml {
+namespace {
+
+// Bytes after the text's padded copy that AddressSanitizer is told nobody may read.
+#if defined(XML_ADDRESS_SANITIZER)
+constexpr std::size_t copyGuard = 16;
+#else
+constexpr std::size_t copyGuard = 0;
+#endif
+
+}  // namespace
+}  // namespace xml
 
 // Builds trees from the parser; the only place besides the element itself that touches handles'
 // bodies.
@@ -56,6 +76,7 @@ public:
     }
 };
 
+namespace xml {
 namespace {
 
 // Scratch stacks above this many entries are given back after a parse.
@@ -109,9 +130,9 @@ thread_local Scratch scratch;
 
 // Byte classes for skipping character data: 1 stops (the zero byte, "<"), 2 is a multi-byte
 // lead under the UTF-8 table, 3 is "&", 0 anything else.
-constexpr xmltokenizer::detail::StopTable makeDataTable()
+constexpr StopTable makeDataTable()
 {
-    xmltokenizer::detail::StopTable t{};
+    StopTable t{};
     t.stop[0] = 1;
     t.stop[static_cast<unsigned char>('<')] = 1;
     t.stop[static_cast<unsigned char>('&')] = 3;
@@ -120,7 +141,7 @@ constexpr xmltokenizer::detail::StopTable makeDataTable()
     return t;
 }
 
-constexpr xmltokenizer::detail::StopTable dataTable = makeDataTable();
+constexpr StopTable dataTable = makeDataTable();
 
 // The first exact `marker` at or after `p`, or null; `end` is set just past it. Most sections
 // are short: a search for the marker's first byte and a compare beat a general substring search.
@@ -140,12 +161,11 @@ const char* findClosing(const char* p, const char* marker, const char*& end)
 
 class Parser {
 public:
-    // `copy` is the arena's room for a copy of `text` (`length` bytes and its zero byte), where
-    // stored items are ended and decoded. It is filled as the parse moves on, so the bytes an
-    // item ends or decodes are still in the cache.
-    Parser(const char* text, std::size_t length, char* copy, XmlArena* arena, const XmlOptions& options)
-        : pos_(text), pendingText_(text), text_(text), textEnd_(text + length + 1), copied_(text), copy_(copy),
-          arena_(arena), drop_(options.dropWhitespace),
+    // `text` is the document's padded copy in `arena` (see copyText) of `length` bytes, read and
+    // changed in place.
+    Parser(char* text, std::size_t length, XmlArena* arena, const XmlOptions& options)
+        : pos_(text), pendingText_(text), text_(text), pendingEnd_(text + length), arena_(arena),
+          drop_(options.dropWhitespace),
           utf8_(options.utf8Mode), stack_(std::move(scratch.stack)), children_(std::move(scratch.children)),
           texts_(std::move(scratch.texts)), clears_(std::move(scratch.clears)),
           attributes_(std::move(scratch.attributes)), order_(std::move(scratch.order))
@@ -206,29 +226,28 @@ private:
     // Moves past character data: every token up to the next "<" at a character boundary (or the
     // end) would be skipped anyway. Notes whether it passed an "&".
     void skipCharacterData();
-    // The copy of the `length` bytes at `p` of the text, ended by a zero byte.
+    // The text's byte at `p`, to be changed.
+    char* writable(const char* p) const { return text_ + (p - text_); }
+    // The `length` bytes at `p`, ended by a zero byte.
     char* stored(const char* p, std::size_t length)
     {
-        copyThrough(p + length + 1);
-        char* c = copy_ + (p - text_);
+        char* c = writable(p);
         c[length] = '\0';
         return c;
     }
-    // Makes the copy hold the text up to `end` (exclusive), a block at a time.
-    void copyThrough(const char* end)
+    // The `length` bytes at `p` entity-decoded in place (`length` becomes the decoded length), not
+    // yet ended; null when a reference is unsound. `mayHoldReference` false says the bytes are
+    // known to hold no "&".
+    char* decoded(const char* p, std::size_t& length, bool mayHoldReference);
+    // Ends an item at `at` with a zero byte, or, where that is the byte the tokenizer reads next
+    // (after a name or an unquoted value), as soon as it has read it.
+    void endItem(char* at)
     {
-        if (end <= copied_)
-            return;
-        constexpr std::size_t block = 32 * 1024;
-        const char* to = end - copied_ < static_cast<std::ptrdiff_t>(block) ? copied_ + block : end;
-        if (to > textEnd_)
-            to = textEnd_;
-        std::memcpy(copy_ + (copied_ - text_), copied_, static_cast<std::size_t>(to - copied_));
-        copied_ = to;
+        if (at == pos_)
+            pendingEnd_ = at;
+        else
+            *at = '\0';
     }
-    // The same, entity-decoded (`length` becomes the decoded length); null when a reference is
-    // unsound. `mayHoldReference` false says the bytes are known to hold no "&".
-    char* storedDecoded(const char* p, std::size_t& length, bool mayHoldReference = true);
 
     const char* pos_;
     const char* pendingText_;              // start of character data not yet stored, or null
@@ -236,10 +255,10 @@ private:
     bool dataReference_ = true;            // the last character data skipped held an "&"
     int code_ = XmlNoError;
     const char* codePosition_ = nullptr;   // where the code was raised
-    const char* const text_;
-    const char* const textEnd_;  // just past the text's zero byte
-    const char* copied_;         // the copy holds the text up to here
-    char* const copy_;
+    char* const text_;
+    // A byte to be made zero once the next start tag token is read; at rest the text's own zero
+    // byte, or one made zero already (writing it again changes nothing).
+    char* pendingEnd_;
     XmlArena* const arena_;
     bool drop_;
     bool utf8_;
@@ -251,17 +270,14 @@ private:
     ScratchStack<std::int32_t> order_;
 };
 
-[[gnu::always_inline]] inline char* Parser::storedDecoded(const char* p, std::size_t& length, bool mayHoldReference)
+[[gnu::always_inline]] inline char* Parser::decoded(const char* p, std::size_t& length, bool mayHoldReference)
 {
-    // The decoder may look up to three bytes past the item (the rest of a character cut by it).
-    copyThrough(p + std::min<std::size_t>(length + 4, static_cast<std::size_t>(textEnd_ - p)));
-    char* c = copy_ + (p - text_);
+    char* c = writable(p);
     if (mayHoldReference) {
-        const std::size_t from = xmlentities::decodeStart(p, length);
-        if (from < length && !xmlentities::decodeInPlace(c, length, from))
+        const std::size_t from = decodeStart(c, length);
+        if (from < length && !decodeInPlace(c, length, from))
             return nullptr;
     }
-    c[length] = '\0';
     return c;
 }
 
@@ -310,7 +326,7 @@ void Parser::skipCharacterData()
     bool reference = false;
     if (utf8_) {
         for (;;) {
-            p = xmltokenizer::detail::skipDataBytes(dataTable, p);
+            p = skipDataBytes(dataTable, p);
             const unsigned char k = dataTable.stop[static_cast<unsigned char>(*p)];
             if (k == 1) {
                 break;
@@ -318,7 +334,7 @@ void Parser::skipCharacterData()
                 reference = true;
                 ++p;
             } else {
-                p = xmlchars::nextChar(p);
+                p = nextChar(p);
             }
         }
     } else {
@@ -352,7 +368,7 @@ bool Parser::contentStep(Frame& f)
 {
     skipCharacterData();
     // Character data stops only at "<" or the zero byte: the token there is markup or the end.
-    const Token t = xmltokenizer::nextMarkup(pos_);
+    const Token t = nextMarkupToken(pos_);
     if (t.kind == TokenKind::End) {
         endInside(f);
         return false;
@@ -364,7 +380,8 @@ bool Parser::startTag(Frame& f)
 {
     // The tokens of one start tag in a loop of their own, up to its ">" or "/>".
     for (;;) {
-        const Token t = xmltokenizer::next(pos_);
+        const Token t = nextToken(pos_);
+        *pendingEnd_ = '\0';  // the tokenizer has read past it
         if (t.kind == TokenKind::End) {
             endInside(f);
             return false;
@@ -390,19 +407,20 @@ bool Parser::storePendingText(const char* upTo)
         return true;
     const char* end = upTo;
     if (drop_) {
-        start = std::min(xmltokenizer::detail::skipSpaces(start), end);
-        while (end > start && xmlchars::isSpace(end[-1]))
+        start = std::min(skipSpaces(start), end);
+        while (end > start && isSpace(end[-1]))
             --end;
     }
     if (start == end)
         return true;
     std::size_t length = static_cast<std::size_t>(end - start);
     // The pending text is exactly the character data skipped last.
-    char* text = storedDecoded(start, length, dataReference_);
+    char* text = decoded(start, length, dataReference_);
     if (text == nullptr) {
         fail(XmlErrorUnknownCharacterEntity);
         return false;
     }
+    text[length] = '\0';
     pushOrder(XmlContentText, texts_.size() - stack_.back().texts);
     XmlTextItem& item = texts_.push();
     item.data = text;
@@ -430,13 +448,14 @@ void Parser::storeHeldAttribute(Frame& f, bool closing)
         ++value;
         length -= 2;
     }
-    char* decoded = storedDecoded(value, length, mayHoldReference);
-    if (decoded == nullptr) {
+    char* c = decoded(value, length, mayHoldReference);
+    if (c == nullptr) {
         fail(XmlErrorUnknownCharacterEntity);
         return false;
     }
+    endItem(c + length);
     if (f.heldLength > 0)
-        XmlTreeBuilder::fill(attributes_.push(), stored(f.held, f.heldLength), decoded, length, true);
+        XmlTreeBuilder::fill(attributes_.push(), stored(f.held, f.heldLength), c, length, true);
     f.step = AttributeStep::ExpectName;
     return true;
 }
@@ -470,7 +489,7 @@ bool Parser::startTagToken(Frame& f, const Token& t)
         // path would read next, taken at once.
         if (pos_[0] == '=' && (pos_[1] == '"' || pos_[1] == '\'')) {
             bool reference = true;
-            const char* closing = xmltokenizer::detail::scanQuoted(pos_ + 2, pos_[1], reference);
+            const char* closing = scanQuoted(pos_ + 2, pos_[1], reference);
             if (*closing == pos_[1]) {
                 const char* value = pos_ + 1;
                 pos_ = closing + 1;
@@ -499,11 +518,11 @@ bool Parser::endTagMatches(const Frame& element, const char* endName) const
     // A name never holds a zero byte, so the end of the text differs and stops the loop.
     for (std::size_t i = 0; i < n; ++i) {
         if (element.name[i] != endName[i] &&
-            xmlchars::toLowerAscii(element.name[i]) != xmlchars::toLowerAscii(endName[i]))
+            toLowerAscii(element.name[i]) != toLowerAscii(endName[i]))
             return false;
     }
     const char after = endName[n];
-    return xmlchars::isSpace(after) || after == '/' || after == '<' || after == '=' || after == '>';
+    return isSpace(after) || after == '/' || after == '<' || after == '=' || after == '>';
 }
 
 bool Parser::closeElement()
@@ -530,7 +549,7 @@ bool Parser::contentToken(Frame& f, const Token& t)
     case TokenKind::DeclarationStart: {
         if (!storePendingText(t.start))
             return false;
-        const Token name = xmltokenizer::next(pos_);
+        const Token name = nextToken(pos_);
         if (name.kind != TokenKind::Text) {
             fail(XmlErrorMissingStartTagName);
             return false;
@@ -540,7 +559,8 @@ bool Parser::contentToken(Frame& f, const Token& t)
         body->parent = f.body;
         body->hasName = true;
         body->declaration = t.kind == TokenKind::DeclarationStart;
-        body->name = stored(name.start, name.length);
+        body->name = name.start;
+        endItem(writable(name.start + name.length));
         pushOrder(XmlContentChild, children_.size() - f.children);
         children_.push(body);
         pushFrame(body, name.start, name.length, false);  // `f` is invalid from here on
@@ -549,12 +569,12 @@ bool Parser::contentToken(Frame& f, const Token& t)
     case TokenKind::EndTagStart: {
         if (!storePendingText(t.start))
             return false;
-        const Token name = xmltokenizer::next(pos_);
+        const Token name = nextToken(pos_);
         if (name.kind != TokenKind::Text) {
             fail(XmlErrorMissingEndTagName);
             return false;
         }
-        const Token close = xmltokenizer::next(pos_);
+        const Token close = nextToken(pos_);
         if (close.kind != TokenKind::TagClose) {
             fail(XmlErrorMissingEndTagName);
             return false;
@@ -605,6 +625,21 @@ bool Parser::contentToken(Frame& f, const Token& t)
     }
 }
 
+// A copy of the `length` bytes of `text` in `arena`, ended by a zero byte and padded for the
+// tokenizer. Under AddressSanitizer a poisoned guard follows, so a load past the padding is
+// reported rather than reading the arena's next piece.
+char* copyText(XmlArena& arena, const char* text, std::size_t length)
+{
+    const std::size_t padded = length + 1 + textPadding;
+    auto* copy = static_cast<char*>(arena.allocate(padded + copyGuard));
+    std::memcpy(copy, text, length);
+    std::memset(copy + length, 0, 1 + textPadding);
+#if defined(XML_ADDRESS_SANITIZER)
+    ASAN_POISON_MEMORY_REGION(copy + padded, copyGuard);
+#endif
+    return copy;
+}
+
 // Line and column of `where`, stepping by characters from the start of the text.
 void locate(const char* text, const char* where, XmlParseResult& result)
 {
@@ -617,7 +652,7 @@ void locate(const char* text, const char* where, XmlParseResult& result)
         } else {
             ++column;
         }
-        const char* next = xmlchars::nextChar(p);
+        const char* next = nextChar(p);
         p = next == p ? p + 1 : next;
     }
     result.line = line;
@@ -625,6 +660,7 @@ void locate(const char* text, const char* where, XmlParseResult& result)
 }
 
 }  // namespace
+}  // namespace xml
 
 XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* result)
 {
@@ -640,15 +676,16 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
         r.code = XmlErrorNoElementsFound;  // beyond the 32-bit lengths of stored items
         return XmlElement();
     }
-    // Room for the copy and for the bodies and arrays, which take up to about twice the text in
-    // markup-dense documents (and a few hundred bytes in small ones); more chunks follow when
-    // that is not enough.
-    XmlArena* arena = XmlArena::create(length + 1 + sizeof(XmlElementBody) + length * 2 + 1024);
-    auto* copy = static_cast<char*>(arena->allocate(length + 1));
+    // Room for the padded copy and for the bodies and arrays, which take up to about twice the
+    // text in markup-dense documents (and a few hundred bytes in small ones); more chunks follow
+    // when that is not enough.
+    xml::XmlArena* arena = xml::XmlArena::create(length + 1 + xml::textPadding + xml::copyGuard +
+                                                 sizeof(XmlElementBody) + length * 2 + 1024);
+    char* copy = xml::copyText(*arena, text, length);
     auto* topBody = new (arena->allocate(sizeof(XmlElementBody))) XmlElementBody;
     topBody->arena = arena;
     XmlElement top = XmlTreeBuilder::handleOn(topBody);
-    Parser parser(text, length, copy, arena, xmlOptions());
+    xml::Parser parser(copy, length, arena, xmlOptions());
     parser.run(topBody);
 
     XmlElement found = top;
@@ -661,12 +698,12 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
     if (code != XmlNoError && code != XmlWarningUnmatchedEndTag)
         found = XmlElement();
     else if (rootName != nullptr && rootName[0] != '\0' &&
-             (found.name() == nullptr || !xmlchars::equalNoCase(found.name(), rootName))) {
+             (found.name() == nullptr || !xml::equalNoCase(found.name(), rootName))) {
         XmlElement searched = found;
         XmlElement match;
         for (int i = 0; i < searched.childCount();) {
             XmlElement c = searched.child(i);
-            if (c.name() != nullptr && xmlchars::equalNoCase(c.name(), rootName)) {
+            if (c.name() != nullptr && xml::equalNoCase(c.name(), rootName)) {
                 match = c;
                 break;
             }
@@ -685,6 +722,6 @@ XmlElement parseXmlText(const char* text, const char* rootName, XmlParseResult* 
     }
     r.code = code;
     if (code != XmlNoError)
-        locate(text, parser.codePosition(), r);
+        xml::locate(text, text + (parser.codePosition() - copy), r);  // the copy has items ended in it
     return found;
 }

@@ -22,15 +22,6 @@ XmlElement parseXmlText(const char* text, const char* rootName = nullptr, XmlPar
 // file converted first (to UTF-8, or to the locale's 8-bit character set when not in UTF-8 mode).
 XmlElement parseXmlFile(const char* fileName, const char* rootName = nullptr, XmlParseResult* result = nullptr);
 
-// Opens and parses `fileName`, expecting the root `rootName`. On any code but 0, warnings
-// included, shows "XML Parsing error" with the error icon, kept on top, and ends the process with
-// status 255 through desktop::leaveProcess (no static destructors: other threads may run). Sets
-// UTF-8 mode from the first 200 bytes of the file first.
-XmlElement loadXmlFileOrExit(const char* fileName, const char* rootName);
-
-// The message loadXmlFileOrExit shows for `result` (at most 1999 bytes, cut at a character).
-std::string xmlLoadErrorMessage(const char* fileName, const char* rootName, const XmlParseResult& result);
-
 // True when `bytes` should be read as UTF-8: at least 25 bytes, not UTF-16, a UTF-8 byte-order
 // mark or sound multi-byte sequences, and, when `checkDeclaration`, no encoding declaration
 // naming something other than UTF-8 in the first 200 bytes.

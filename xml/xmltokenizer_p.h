@@ -1,18 +1,22 @@
 #pragma once
 // One token at a time from a NUL-terminated text. Internal to the reader; defined here so the
-// parser's loop can inline it.
+// parser's loop can inline it. The scans load 16 bytes at a time from any position up to the
+// text's zero byte: a text they read needs textPadding readable bytes after that byte (the
+// parser reads its own padded copy, never the caller's text).
 
 #include "xml/xmlchars_p.h"
 #include "xml/xmlelement.h"
 
 #include <cstddef>
-#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace xmltokenizer {
+namespace xml {
+
+// Readable bytes a scanned text needs after its zero byte.
+inline constexpr std::size_t textPadding = 15;
 
 enum class TokenKind {
     End,              // the terminating zero byte
@@ -34,8 +38,6 @@ struct Token {
     XmlClearMarker marker = XmlClearMarker::CData;  // for Clear
     bool reference = true;  // for Quoted: an "&" lies between the quotes
 };
-
-namespace detail {
 
 // Byte classes of the text scan: 1 ends a text token, 2 is "/" (ends it only before ">"), 3 is a
 // byte above ASCII (stepped by the character-length table); 0 goes on.
@@ -79,35 +81,15 @@ constexpr StopTable makeQuoteTable()
 
 inline constexpr StopTable quoteTable = makeQuoteTable();
 
-// The first byte at or after `p` whose class in `table` is not 0, four bytes a round.
-inline const char* skipClass0(const StopTable& table, const char* p)
-{
-    for (;;) {
-        if (table.stop[static_cast<unsigned char>(p[0])] != 0)
-            return p;
-        if (table.stop[static_cast<unsigned char>(p[1])] != 0)
-            return p + 1;
-        if (table.stop[static_cast<unsigned char>(p[2])] != 0)
-            return p + 2;
-        if (table.stop[static_cast<unsigned char>(p[3])] != 0)
-            return p + 3;
-        p += 4;
-    }
-}
-
 #if defined(__SSE2__)
 // Sixteen bytes a step: `candidates` marks a superset of the bytes whose class in `table` is not
 // 0, so one well-predicted branch covers a whole short token; the marked bytes are then looked
-// up. A block is read only when it lies within one page, so reading past the text's zero byte
-// cannot fault (the bytes beyond it are never used, hence no address or race checking here).
+// up. Every table stops at the zero byte and every candidate set holds it, so no block starts
+// past it: the padding after it covers the last one.
 template <typename Candidates>
-__attribute__((no_sanitize("address", "thread"))) inline const char* skipClass0Wide(const StopTable& table,
-                                                                                     const char* p,
-                                                                                     Candidates candidates)
+inline const char* skipClass0Wide(const StopTable& table, const char* p, Candidates candidates)
 {
-    constexpr std::uintptr_t page = 4096;
-    constexpr std::uintptr_t block = 16;
-    while ((reinterpret_cast<std::uintptr_t>(p) & (page - 1)) <= page - block) {
+    for (;; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates(bytes)));
         for (; mask != 0; mask &= mask - 1) {
@@ -115,9 +97,7 @@ __attribute__((no_sanitize("address", "thread"))) inline const char* skipClass0W
             if (table.stop[static_cast<unsigned char>(*at)] != 0)
                 return at;
         }
-        p += block;
     }
-    return skipClass0(table, p);
 }
 
 inline __m128i equalTo(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
@@ -151,25 +131,40 @@ inline const char* skipDataBytes(const StopTable& table, const char* p)
 }
 
 // The first byte at or after `p` that is not white space: a run of up to sixteen in one step.
-__attribute__((no_sanitize("address", "thread"))) inline const char* skipSpaces(const char* p)
+// (A block of sixteen spaces ends before the zero byte, so the steps after it start at most there.)
+inline const char* skipSpaces(const char* p)
 {
-    if ((reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i spaces = _mm_or_si128(_mm_or_si128(equalTo(b, ' '), equalTo(b, '\n')),
-                                            _mm_or_si128(equalTo(b, '\t'), equalTo(b, '\r')));
-        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
-        if (others != 0)
-            return p + __builtin_ctz(others);
-        p += 16;
-    }
-    while (xmlchars::isSpace(*p))
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i spaces = _mm_or_si128(_mm_or_si128(equalTo(b, ' '), equalTo(b, '\n')),
+                                        _mm_or_si128(equalTo(b, '\t'), equalTo(b, '\r')));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
+    if (others != 0)
+        return p + __builtin_ctz(others);
+    p += 16;
+    while (isSpace(*p))
         ++p;
     return p;
 }
 #else
+// The first byte at or after `p` whose class in `table` is not 0, four bytes a round.
+inline const char* skipClass0(const StopTable& table, const char* p)
+{
+    for (;;) {
+        if (table.stop[static_cast<unsigned char>(p[0])] != 0)
+            return p;
+        if (table.stop[static_cast<unsigned char>(p[1])] != 0)
+            return p + 1;
+        if (table.stop[static_cast<unsigned char>(p[2])] != 0)
+            return p + 2;
+        if (table.stop[static_cast<unsigned char>(p[3])] != 0)
+            return p + 3;
+        p += 4;
+    }
+}
+
 inline const char* skipSpaces(const char* p)
 {
-    while (xmlchars::isSpace(*p))
+    while (isSpace(*p))
         ++p;
     return p;
 }
@@ -186,7 +181,7 @@ inline const char* skipDataBytes(const StopTable& table, const char* p) { return
         s = stopTable.stop[static_cast<unsigned char>(*p)];
         if (s == 1 || (s == 2 && p[1] == '>'))
             return p;
-        p = s == 2 ? p + 1 : xmlchars::nextChar(p);
+        p = s == 2 ? p + 1 : nextChar(p);
     }
 }
 
@@ -208,7 +203,7 @@ inline const char* skipDataBytes(const StopTable& table, const char* p) { return
             reference = true;
             ++p;
         } else {
-            p = xmlchars::nextChar(p);
+            p = nextChar(p);
         }
     }
 }
@@ -220,13 +215,13 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     // first (tags such as "<position" stop there).
     auto matches = [p](XmlClearMarker m) {
         const XmlClearMarkerEntry& e = xmlClearMarkerEntry(m);
-        return xmlchars::toLowerAscii(p[2]) == xmlchars::toLowerAscii(e.opening[2]) &&
-               xmlchars::equalNoCase(p, e.opening, static_cast<std::size_t>(e.openingLength));
+        return toLowerAscii(p[2]) == toLowerAscii(e.opening[2]) &&
+               equalNoCase(p, e.opening, static_cast<std::size_t>(e.openingLength));
     };
-    switch (xmlchars::toLowerAscii(p[1])) {
+    switch (toLowerAscii(p[1])) {
     case '!':
         // The markers of "!" differ in their third character: only one can match.
-        switch (xmlchars::toLowerAscii(p[2])) {
+        switch (toLowerAscii(p[2])) {
         case '[': marker = XmlClearMarker::CData; break;
         case 'd': marker = XmlClearMarker::Doctype; break;
         case '-': marker = XmlClearMarker::Comment; break;
@@ -244,13 +239,11 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     }
 }
 
-}  // namespace detail
-
 // Reads the token at *pos (white space skipped) and moves *pos just past it.
-[[gnu::always_inline]] inline Token next(const char*& pos)
+[[gnu::always_inline]] inline Token nextToken(const char*& pos)
 {
     const char* p = pos;
-    while (xmlchars::isSpace(*p))
+    while (isSpace(*p))
         ++p;
     Token token;
     token.start = p;
@@ -261,8 +254,8 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
         return token;
     }
     // A name or unquoted value, the most common token, needs none of the looks below.
-    if (detail::stopTable.stop[static_cast<unsigned char>(c)] == 0 && c != '"' && c != '\'') {
-        const char* end = detail::scanText(p);
+    if (stopTable.stop[static_cast<unsigned char>(c)] == 0 && c != '"' && c != '\'') {
+        const char* end = scanText(p);
         token.kind = TokenKind::Text;
         token.length = static_cast<std::size_t>(end - p);
         pos = end;
@@ -286,7 +279,7 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     const char second = static_cast<char>(p[1] | 0x20);
     if (c == '<' &&
         (p[1] == '!' || (second == 'p' && (p[2] | 0x20) == 'r') || (second == 's' && (p[2] | 0x20) == 'c')) &&
-        detail::clearMarkerAt(p, token.marker)) {
+        clearMarkerAt(p, token.marker)) {
         token.kind = TokenKind::Clear;
         token.length = static_cast<std::size_t>(xmlClearMarkerEntry(token.marker).openingLength);
         pos = p + token.length;
@@ -297,14 +290,14 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     case '\'':
     case '"': {
         bool reference = true;
-        const char* q = detail::scanQuoted(p + 1, c, reference);
+        const char* q = scanQuoted(p + 1, c, reference);
         if (*q == c) {
             token.kind = TokenKind::Quoted;
             token.reference = reference;
             end = q + 1;
         } else {
             token.kind = TokenKind::Text;
-            end = detail::scanText(p + 1);
+            end = scanText(p + 1);
         }
         break;
     }
@@ -325,14 +318,14 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
             end = p + 2;
         } else {
             token.kind = TokenKind::Text;
-            end = detail::scanText(xmlchars::nextChar(p));
+            end = scanText(nextChar(p));
         }
         break;
     case '=': token.kind = TokenKind::Equals; break;
     case '>': token.kind = TokenKind::TagClose; break;
     default:
         token.kind = TokenKind::Text;
-        end = detail::scanText(p);
+        end = scanText(p);
         break;
     }
     token.length = static_cast<std::size_t>(end - p);
@@ -340,9 +333,9 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     return token;
 }
 
-// The same as next() where *pos is "<" or the zero byte (as after character data): the end, a
+// The same as nextToken() where *pos is "<" or the zero byte (as after character data): the end, a
 // clear marker or a tag opening.
-[[gnu::always_inline]] inline Token nextMarkup(const char*& pos)
+[[gnu::always_inline]] inline Token nextMarkupToken(const char*& pos)
 {
     const char* p = pos;
     Token token;
@@ -353,7 +346,7 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     }
     const char second = static_cast<char>(p[1] | 0x20);
     if ((p[1] == '!' || (second == 'p' && (p[2] | 0x20) == 'r') || (second == 's' && (p[2] | 0x20) == 'c')) &&
-        detail::clearMarkerAt(p, token.marker)) {
+        clearMarkerAt(p, token.marker)) {
         token.kind = TokenKind::Clear;
         token.length = static_cast<std::size_t>(xmlClearMarkerEntry(token.marker).openingLength);
     } else if (p[1] == '/') {
@@ -370,4 +363,4 @@ inline bool clearMarkerAt(const char* p, XmlClearMarker& marker)
     return token;
 }
 
-}  // namespace xmltokenizer
+}  // namespace xml

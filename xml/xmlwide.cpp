@@ -4,7 +4,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
-namespace xmlwide {
+namespace xml {
 namespace {
 
 unsigned unitAt(const unsigned char* bytes, std::size_t i)
@@ -139,4 +139,4 @@ std::string utf16ToLocal(const unsigned char* bytes, std::size_t units)
     return out;
 }
 
-}  // namespace xmlwide
+}  // namespace xml

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace xmlwide {
+namespace xml {
 
 // True when `bytes` read as UTF-16 little-endian text: they start with the byte-order mark
 // FF FE, or they are an even number (at least 4) of bytes, no 16-bit unit is zero and at least
@@ -19,4 +19,4 @@ std::string utf16ToUtf8(const unsigned char* bytes, std::size_t units);
 // is used. Text stops at a U+0000.
 std::string utf16ToLocal(const unsigned char* bytes, std::size_t units);
 
-}  // namespace xmlwide
+}  // namespace xml

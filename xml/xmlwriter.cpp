@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+namespace xml {
 namespace {
 
 struct Open {
@@ -54,7 +55,7 @@ public:
             }
             case XmlContentText:
                 lineStart(depth);
-                xmlentities::appendEscaped(out_, top.body->texts()[index].bytes(), guardEdges_);
+                appendEscaped(out_, top.body->texts()[index].bytes(), guardEdges_);
                 lineEnd();
                 break;
             case XmlContentClear: {
@@ -96,7 +97,7 @@ private:
             out_ += a.name();
             if (a.hasValue()) {
                 out_ += "=\"";
-                xmlentities::appendEscaped(out_, a.valueBytes(), false);
+                appendEscaped(out_, a.valueBytes(), false);
                 out_ += '"';
             }
         }
@@ -131,7 +132,7 @@ private:
         for (XmlClearMarker m : {XmlClearMarker::Pre, XmlClearMarker::Script}) {
             const XmlClearMarkerEntry& e = xmlClearMarkerEntry(m);
             if (tag.size() == static_cast<std::size_t>(e.openingLength) &&
-                xmlchars::equalNoCase(tag.c_str(), e.opening, tag.size()))
+                equalNoCase(tag.c_str(), e.opening, tag.size()))
                 return true;
         }
         return false;
@@ -152,12 +153,13 @@ private:
 };
 
 }  // namespace
+}  // namespace xml
 
 std::string XmlElement::toXmlText(bool indent) const
 {
     std::string out;
     if (body_ != nullptr)
-        Writer(out, indent).write(body_);
+        xml::Writer(out, indent).write(body_);
     return out;
 }
 

@@ -6,7 +6,8 @@
 #include "middleware/middleware.h"
 #include "models/mission/vkrsim.h"
 #include "models/platform/platform.h"
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
+#include "rangeconfig/ltpframe.h"
 #include "rangelink/platformtracking.h"
 
 #include <signal.h>
@@ -88,7 +89,7 @@ int runProbe(const std::string& execution, const std::string& resultPath)
         ConfigurationFile config;
         config.setFileName("config.txt");
         config.read();
-        const LtpFrameHandle frame = setUpFrame(config);
+        const rangeconfig::LtpFrameHandle frame = rangeconfig::setUpFrame(config);
 
         using namespace Middleware::Callback;
         namespace Platform = ORVA::Platform;

@@ -11,10 +11,10 @@
 #include "rangelink/sessionthread.h"
 #include "sightview/sightviewthread.h"
 #include "sightview/snapimage.h"
-#include "soak/support/consoletap.h"
+#include "soak/support/consolefigures.h"
 #include "soak/support/procstat.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
+#include "support/localrange.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,13 +26,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ErrorOutput;
 using namespace std::chrono_literals;
 
 namespace {
@@ -121,21 +120,10 @@ bool flat(const soak::ProcessFigures& first, const soak::ProcessFigures& after)
 int main(int argc, char** argv)
 {
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 100;
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/soak-cycles-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
-        std::perror("soak_cycles");
-        return 1;
-    }
-    const std::string dir = pattern;
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    const std::string execution = "SoakCycles." + std::to_string(::getpid());
-    std::ofstream("config.txt") << "ORVA.executionName=" << execution
-                                << "\nORVA.sessionName=VKRsim\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                   "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
-    std::ofstream("SceneGeneratorconfig.xml") << "<MGXML><multicast_address>" << kGroup
-                                              << "</multicast_address><modelpath><path>" << VKRSIM_DATA_DIR
-                                              << "</path></modelpath></MGXML>\n";
+    vkrsim::test::LocalRange range("SoakCycles");
+    ::setenv("XDG_RUNTIME_DIR", range.folder().c_str(), 1);
+    range.writeConfig("VKRsim");
+    range.writeSceneSettings(kGroup, {VKRSIM_DATA_DIR});
     desktop::setMessageBoxHandler(&answerAtOnce);
     bool ok = true;
 
@@ -176,12 +164,11 @@ int main(int argc, char** argv)
 
     // Join / Resign.
     {
-        ChildProcess manager({bin + "/orva-executionmanager", "--execution", execution}, dir + "/manager.log", dir, true);
-        std::this_thread::sleep_for(1s);
-        ChildProcess uutsim({bin + "/uutsim", "--execution", execution, "--count", "2", "--rate", "10"},
-                            dir + "/uutsim.log", dir, true);
-        soak::ConsoleTap tap;
-        soak::ConsoleRedirect redirect(tap);
+        range.startManager();
+        range.startPeer("uutsim", {"--execution", range.execution(), "--count", "2", "--rate", "10"},
+                        ErrorOutput::WithOutput);
+        soak::ConsoleFigures tap;
+        const vkrsim::test::ConsoleCapture capture([&tap](const std::string& line) { tap.take(line); });
         const auto before = soak::processFigures();
         soak::ProcessFigures first;
         int notFollowing = 0;
@@ -214,6 +201,5 @@ int main(int argc, char** argv)
     }
     std::printf("soak_cycles: %s\n", ok ? "passed" : "FAILED");
     std::fflush(stdout);
-    std::system(("rm -rf '" + dir + "'").c_str());
     return ok ? 0 : 1;
 }

@@ -95,18 +95,18 @@ double relativeDifference(double a, double b) { return std::fabs(a - b) / std::m
 TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
-    startPeer("uutsim", {"--execution", execution, "--count", "1", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
-    startPeer("rangemon", {"--execution", execution, "--verbosity", "3"}, "rangemon.log");
+    const std::string& execution = range().execution();
+    range().startManager();
+    range().startPeer("uutsim", {"--execution", execution, "--count", "1", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "3"});
     writeConfigFor(execution);
     stateBlock.panDegrees = 10;
     stateBlock.tiltDegrees = -5;
 
     join();
     ASSERT_TRUE(waitForConsole("Number of Platforms = 1", 5)) << console();
-    ASSERT_TRUE(vkrsim::test::eventually([&] { return vkrsimStates(peerLog("rangemon.log")).size() >= 3; }, 20s))
-        << peerLog("rangemon.log");
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return vkrsimStates(rangemon.text()).size() >= 3; }, 20s))
+        << rangemon.text();
     // A state change of the Platform too, not only its discovery: the passes can outrun uutsim's
     // first update after the discovery.
     ASSERT_TRUE(waitForConsole(" this.tspi \n", 1)) << console();
@@ -141,7 +141,7 @@ TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
     EXPECT_DOUBLE_EQ(stateBlock.sightPhi, stateBlock.uutPhi - 5 * 0.0174532925);
 
     // Another process sees the VKRsim object carry the view of each update.
-    const auto states = vkrsimStates(peerLog("rangemon.log"));
+    const auto states = vkrsimStates(rangemon.text());
     for (const auto& s : states) {
         EXPECT_EQ(s.at("this.fieldOfView"), "90");
         EXPECT_EQ(s.at("this.zoomFactor"), "1");
@@ -165,7 +165,7 @@ TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
     }
     EXPECT_GE(matched, 2) << "published views do not follow the reported poses";
     ASSERT_TRUE(vkrsim::test::eventually(
-        [&] { return peerLog("rangemon.log").find("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()") != std::string::npos; },
+        [&] { return rangemon.text().find("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()") != std::string::npos; },
         5s))
         << "the VKRsim object was not withdrawn on Resign";
 }
@@ -173,16 +173,16 @@ TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
 TEST_F(SessionHarness, TwoPlatformsGiveTwoUpdatesPerPassAndWithdrawnPlatformsLeaveThePose)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
-    ChildProcess& uut = startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
-    startPeer("rangemon", {"--execution", execution, "--verbosity", "2"}, "rangemon.log");
+    const std::string& execution = range().execution();
+    range().startManager();
+    const Peer& uut = range().startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "2"});
     writeConfigFor(execution);
 
     join();
     ASSERT_TRUE(waitForConsole("Number of Platforms = 2", 5)) << console();
     // Both Platforms withdrawn: the passes stop, the pose stays.
-    uut.stop();
+    uut.process->stop();
     ASSERT_TRUE(waitForConsole("ORVA::Platform::BasicImpl DestructionCallbackImpl execute()", 2)) << console();
     const std::string before = console();
     const double x = stateBlock.uutX, psi = stateBlock.uutPsi;
@@ -207,35 +207,35 @@ TEST_F(SessionHarness, TwoPlatformsGiveTwoUpdatesPerPassAndWithdrawnPlatformsLea
         commits += p.entries.size();
     const std::string wanted = "Version " + std::to_string(commits + 1);
     EXPECT_TRUE(vkrsim::test::eventually([&] {
-        const std::string log = peerLog("rangemon.log");
+        const std::string log = rangemon.text();
         const std::size_t header = log.rfind("HALC::VKRsim::BasicImpl StateChangeCallbackImpl execute()");
         return header != std::string::npos && log.find(wanted, header) != std::string::npos;
-    }, 5s)) << wanted << "\n" << peerLog("rangemon.log");
+    }, 5s)) << wanted << "\n" << rangemon.text();
     ASSERT_TRUE(resignAndWait());
 }
 
 TEST_F(SessionHarness, ResignWithdrawsTheObjectAndJoinAgainRunsAFullSession)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
-    startPeer("rangemon", {"--execution", execution, "--verbosity", "2"}, "rangemon.log");
+    const std::string& execution = range().execution();
+    range().startManager();
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "2"});
     writeConfigFor(execution);
     const auto seen = [&](const std::string& word, int times) {
-        return vkrsim::test::eventually([&] { return count(peerLog("rangemon.log"), word) >= times; }, 15s);
+        return vkrsim::test::eventually([&] { return count(rangemon.text(), word) >= times; }, 15s);
     };
 
     join();
-    ASSERT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 1)) << peerLog("rangemon.log");
+    ASSERT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 1)) << rangemon.text();
     ASSERT_TRUE(resignAndWait());
-    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 1)) << peerLog("rangemon.log");
+    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 1)) << rangemon.text();
     // No Platform: the session cycled silently.
     EXPECT_EQ(console().find("Number of Platforms"), std::string::npos);
 
     // The dialog clears the stop request for a new session.
     stateBlock.stopSession = false;
     join();
-    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 2)) << peerLog("rangemon.log");
+    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 2)) << rangemon.text();
     ASSERT_TRUE(resignAndWait());
     EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 2));
 }
@@ -251,8 +251,8 @@ void resignWhileGreeting(const desktop::MessageBoxRequest& request)
 TEST_F(SessionHarness, ResignDuringTheGreetingStillJoinsAndLeavesInOrder)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
+    const std::string& execution = range().execution();
+    range().startManager();
     writeConfigFor(execution);
     const desktop::MessageBoxHandler previous = desktop::setMessageBoxHandler(&resignWhileGreeting);
     join();
@@ -299,8 +299,8 @@ TEST_F(SessionHarness, JoinFailuresShowTheErrorBoxAndEndTheThread)
 TEST_F(SessionHarness, FailureAfterJoiningIsReportedAndReleasesInOrder)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
+    const std::string& execution = range().execution();
+    range().startManager();
     writeConfig("ORVA.executionName=" + execution + "\nORVA.sessionName=S\nORVA.LTP_latitude=95\n");
 
     join();

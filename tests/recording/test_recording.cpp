@@ -8,7 +8,8 @@
 #include "recording/spscring.h"
 #include "recording/writer.h"
 #include "support/childprocess.h"
-#include "support/liverange.h"
+#include "support/folders.h"
+#include "support/localrange.h"
 #include "tests/recording/recordingprobe.h"
 #include "tools/rangeplay/options.h"
 
@@ -120,9 +121,8 @@ struct PlayerRun {
     std::string output;
 };
 
-PlayerRun runPlayer(const std::vector<std::string>& arguments)
+PlayerRun runPlayer(const std::vector<std::string>& arguments, const std::string& log)
 {
-    const std::string log = vkrsim::test::tempPath("rangeplay");
     std::vector<std::string> argv = {vkrsim::test::builtProgram("rangeplay")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     vkrsim::test::ChildProcess player(argv, log, {}, true);
@@ -254,7 +254,7 @@ TEST(RecordingStore, RefusesWhatIsNoRecordingAndThePlayerSaysSoWithStatusOne)
         } catch (const Error& e) {
             EXPECT_NE(std::string::npos, std::string(e.what()).find(row.says)) << e.what();
         }
-        const PlayerRun run = runPlayer({row.path, "--export-csv", "Platform"});
+        const PlayerRun run = runPlayer({row.path, "--export-csv", "Platform"}, dir.file("rangeplay.log"));
         EXPECT_EQ(1, run.status) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("rangeplay - " + row.path)) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(row.says)) << run.output;

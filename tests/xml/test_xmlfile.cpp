@@ -188,28 +188,4 @@ TEST_F(XmlFile, CodesHaveTheirTextsAndOthersAreUnknown)
     EXPECT_STREQ(xmlErrorText(-1), "Unknown");
 }
 
-TEST_F(XmlFile, LoadErrorMessagesAreFormattedAndBounded)
-{
-    XmlParseResult r;
-    r.code = 1;
-    r.line = 3;
-    r.column = 14;
-    EXPECT_EQ(xmlLoadErrorMessage("cfg.xml", "MGXML", r),
-              "XML Parsing error inside file 'cfg.xml'.\nWarning: Unmatched end tag\nAt line 3, column 14.\n");
-    r = XmlParseResult{};
-    r.code = 13;
-    EXPECT_EQ(xmlLoadErrorMessage("cfg.xml", "MGXML", r),
-              "XML Parsing error inside file 'cfg.xml'.\nError: First Tag not found\nAt line 0, column 0.\n"
-              "First Tag should be 'MGXML'.\n");
-
-    const std::string longName(3000, 'n');
-    EXPECT_EQ(xmlLoadErrorMessage(longName.c_str(), "MGXML", r).size(), 1999u);
-    std::string wideName;
-    for (int i = 0; i < 1000; ++i)
-        wideName += "\xE2\x82\xAC";  // three bytes each
-    const std::string cut = xmlLoadErrorMessage(wideName.c_str(), "MGXML", r);
-    EXPECT_LE(cut.size(), 1999u);
-    EXPECT_EQ((cut.size() - std::strlen("XML Parsing error inside file '")) % 3, 0u);  // whole characters only
-}
-
 }  // namespace

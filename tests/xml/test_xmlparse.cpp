@@ -199,10 +199,13 @@ TEST_F(XmlParse, AnAmpersandInsideAMultiByteCharacterIsNoReference)
     EXPECT_STREQ(a.text(0), "\xC3&lt;\xC3\xA9<");
 }
 
-TEST_F(XmlParse, ScansStopAtTheZeroByteAtTheEndOfAPage)
+TEST_F(XmlParse, ATextEndingAtAnUnreadablePageParsesAsAnywhereElse)
 {
-    // The scans read ahead in blocks: a text whose zero byte is the last byte before an
-    // unreadable page must parse as it does anywhere else, in every kind of token it can end in.
+    // The scans load sixteen bytes at a time, from the parser's own padded copy: a caller's text
+    // whose zero byte is the last byte before an unreadable page must not be read past, and
+    // parses as it does anywhere else, in every kind of token it can end in. The sixteen lengths
+    // put the copy's zero byte at every place in a block: under AddressSanitizer, which guards
+    // the end of the padding, a padding too short for one of them is reported here.
     const long pageSize = sysconf(_SC_PAGESIZE);
     void* pages = mmap(nullptr, static_cast<std::size_t>(pageSize) * 2, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -234,12 +237,13 @@ TEST_F(XmlParse, ScansStopAtTheZeroByteAtTheEndOfAPage)
 TEST_F(XmlParse, ItemsAreEndedAndDecodedInTheDocumentsOwnCopy)
 {
     // Each stored item is ended by a zero byte over the markup after it and decoded where it
-    // lies: items that touch must not cut or overwrite each other, and the caller's text stays.
-    const std::string text = "<?pi v=1?><a x=\"&lt;\"y='2'z=3 w>&amp;&amp;t<b/>u&#65;<!--c--></a>";
+    // lies: items that touch must not cut or overwrite each other (nor the markup the tokenizer
+    // has still to read after a name or an unquoted value), and the caller's text stays.
+    const std::string text = "<?pi v=1?><a x=\"&lt;\"y='2'z=3 w>&amp;&amp;t<b/>u&#65;<!--c--><c d=4/></a>";
     const std::string before = text;
     const XmlElement top = parseXmlText(text.c_str());
     EXPECT_EQ(describe(top), "<?pi v=\"1\">\n  <a x=\"<\" y=\"2\" z=\"3\" w>\n    text \"&&t\"\n    <b>\n"
-                             "    text \"uA\"\n    clear <!--\"c\"\n");
+                             "    text \"uA\"\n    clear <!--\"c\"\n    <c d=\"4\">\n");
     EXPECT_EQ(text, before);
 }
 

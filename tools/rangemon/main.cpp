@@ -5,6 +5,7 @@
 
 #include "tools/rangemon/monitor.h"
 #include "tools/rangemon/options.h"
+#include "tools/rangemon/usage.h"
 
 #include <exception>
 #include <iostream>
@@ -22,11 +23,11 @@ int main(int argc, char** argv)
 {
     const rangemon::ParseResult parsed = rangemon::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << rangemon::usageText << std::endl;
+        std::cout << rangemon::usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "rangemon - " << parsed.error << '\n' << rangemon::usageText << std::endl;
+        std::cerr << "rangemon - " << parsed.error << '\n' << rangemon::usageSynopsis;
         return 2;
     }
     const rangemon::Options& options = *parsed.options;
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<rangemon::Monitor> monitor;
     try {
-        monitor = std::make_unique<rangemon::Monitor>(options.execution, options.initRef);
+        monitor = std::make_unique<rangemon::Monitor>(options);
         monitor->subscribeAll(std::cout, options.verbosity);
     } catch (const std::exception& e) {
         std::cerr << "rangemon - cannot join execution \"" << options.execution << "\": " << e.what() << std::endl;

@@ -1,6 +1,6 @@
 #include "tools/rangemon/monitor.h"
 
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 
 #include <vector>
 
@@ -14,12 +14,10 @@ constexpr unsigned long callbackWaitLimit = 10000;
 
 }  // namespace
 
-Monitor::Monitor(const std::string& execution, const std::string& initRef)
+Monitor::Monitor(const rangeprogram::RangeOptions& range)
 {
-    rangeprogram::MiddlewareOptions options(initRef, execution, "rangemon");
-    const ORVA::Middleware::Configuration configuration(options.argc(), options.argv(), "rangemon", "");
-    pRuntime_ = ORVA::Middleware::init(configuration);
-    pExecution_ = pRuntime_->enterExecution(execution);
+    pRuntime_ = ORVA::Middleware::init(rangeprogram::middlewareConfiguration(range, "rangemon"));
+    pExecution_ = pRuntime_->enterExecution(range.execution);
     pSession_ = pExecution_->openSession("rangemon");
 }
 

@@ -6,6 +6,7 @@
 #include "basicimpl/mission/missionbasic.h"
 #include "basicimpl/platform/platformbasic.h"
 #include "middleware/middleware.h"
+#include "rangeprogram/rangeoptions.h"
 #include "rangeprogram/stopsignals.h"
 
 #include <chrono>
@@ -19,9 +20,9 @@ namespace rangemon {
 
 class Monitor {
 public:
-    // Joins `execution` and opens a session. Raises the middleware's Exception when the init
+    // Joins the execution and opens a session. Raises the middleware's Exception when the init
     // reference is malformed, the transport cannot start or the execution cannot be joined.
-    Monitor(const std::string& execution, const std::string& initRef);
+    explicit Monitor(const rangeprogram::RangeOptions& range);
 
     // Subscribes to all five classes, each logging to `out` at `verbosity`.
     void subscribeAll(std::ostream& out, std::uint32_t verbosity);

@@ -4,9 +4,6 @@
 
 namespace rangemon {
 
-const char* const usageText =
-    "usage: rangemon --execution NAME [--init-ref REF] [--verbosity N] [--duration S]";
-
 ParseResult parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;

@@ -20,6 +20,4 @@ using ParseResult = rangeprogram::ParseResult<Options>;
 // `arguments` without the program name.
 ParseResult parseOptions(const std::vector<std::string>& arguments);
 
-extern const char* const usageText;
-
 }  // namespace rangemon

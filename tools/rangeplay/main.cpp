@@ -2,17 +2,18 @@
 // clock, at a rate, from any position), or exports its pictures as a video or the states of one
 // class as CSV. Everything runs on this one thread.
 
-#include "rangelink/configurationfile.h"
-#include "rangelink/platformtracking.h"
+#include "rangeconfig/configurationfile.h"
+#include "rangeconfig/ltpframe.h"
+#include "rangeconfig/scenesettingsfile.h"
 #include "recording/error.h"
 #include "recording/reader.h"
-#include "sightview/scenesettings.h"
 #include "tools/rangeplay/csvexport.h"
 #include "tools/rangeplay/keyboard.h"
 #include "tools/rangeplay/options.h"
 #include "tools/rangeplay/picturesender.h"
 #include "tools/rangeplay/player.h"
 #include "tools/rangeplay/replaysession.h"
+#include "tools/rangeplay/usage.h"
 #include "tools/rangeplay/videoexport.h"
 
 #include <sys/stat.h>
@@ -46,9 +47,10 @@ std::optional<recording::GroupAddress> pictureGroup(const Options& options, reco
     if (options.group)
         return options.group;
     if (fileExists("SceneGeneratorconfig.xml")) {
-        readSceneSettings("SceneGeneratorconfig.xml");  // a malformed file ends the process, as it ends the sight
-        if (!sceneSettings.multicastAddress.empty())
-            return recording::GroupAddress{sceneSettings.multicastAddress, recording::kPicturePort};
+        // A malformed file ends the process, as it ends the sight.
+        const std::string group = rangeconfig::readSceneSettingsFile("SceneGeneratorconfig.xml").multicastAddress;
+        if (!group.empty())
+            return recording::GroupAddress{group, recording::kPicturePort};
     }
     return recording::parseGroupAddress(reader.meta("group"));
 }
@@ -76,7 +78,7 @@ int exportCsv(const Options& options, recording::Reader& reader, recording::Nano
         ConfigurationFile config;
         config.setFileName(configFile);
         config.read();
-        frame = rangelink::setUpFrame(config);
+        frame = rangeconfig::setUpFrame(config);
     }
     const auto rows = rangeplay::exportCsv(reader, options.csvClass, from, to, frame, std::cout);
     std::cerr << "rangeplay - wrote " << rows << " states of " << recording::namesOf(options.csvClass).full
@@ -92,7 +94,7 @@ int replay(const Options& options, recording::Reader& reader, recording::Nanosec
         group = pictureGroup(options, reader);
         if (!group) {
             std::cerr << "rangeplay - no picture group: give --group ADDR[:PORT] or --no-pictures\n"
-                      << rangeplay::usageText << std::endl;
+                      << rangeplay::usageSynopsis;
             return 2;
         }
     }
@@ -113,7 +115,7 @@ int replay(const Options& options, recording::Reader& reader, recording::Nanosec
         recording::ClassSet classes{};
         for (const auto& [id, object] : reader.objects())
             classes[static_cast<std::size_t>(object.classId)] = options.classes[static_cast<std::size_t>(object.classId)];
-        session = std::make_unique<rangeplay::ReplaySession>(options.execution, options.initRef, classes);
+        session = std::make_unique<rangeplay::ReplaySession>(options, classes);
     } catch (const std::exception& e) {
         std::cerr << "rangeplay - cannot join execution \"" << options.execution << "\": " << e.what() << std::endl;
         return 1;
@@ -151,11 +153,11 @@ int main(int argc, char** argv)
 {
     const rangeplay::ParseResult parsed = rangeplay::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << rangeplay::usageText << std::endl;
+        std::cout << rangeplay::usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "rangeplay - " << parsed.error << '\n' << rangeplay::usageText << std::endl;
+        std::cerr << "rangeplay - " << parsed.error << '\n' << rangeplay::usageSynopsis;
         return 2;
     }
     const Options& options = *parsed.options;

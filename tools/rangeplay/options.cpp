@@ -4,17 +4,6 @@
 
 namespace rangeplay {
 
-const char* const usageText =
-    "usage: rangeplay FILE --execution NAME [--init-ref REF] [--group ADDR[:PORT]] [--rate R] [--start S]\n"
-    "                 [--end S] [--loop] [--only CLASS...] [--no-pictures] [--duration S]\n"
-    "       rangeplay FILE --export-video OUT.mkv [--start S] [--end S]\n"
-    "       rangeplay FILE --export-csv CLASS [--config DIR] [--start S] [--end S]\n"
-    "Replays a recording of rangerec into an execution at rate R (0.1 to 16), from S seconds after the\n"
-    "start of the recording; on a terminal space pauses, left and right seek 10 s, + and - change the\n"
-    "rate, q quits. Or writes its pictures as a Matroska video, or the states of one class as CSV on\n"
-    "standard output (Platform positions in the frame of DIR/config.txt when there is one).\n"
-    "Classes: Platform, PlatformExtension, VKRsim, SceneGenerator, ForceFeedback.";
-
 namespace {
 
 bool isOption(const std::string& argument) { return argument.rfind("--", 0) == 0 || argument == "-h"; }

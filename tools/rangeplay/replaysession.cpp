@@ -1,6 +1,6 @@
 #include "tools/rangeplay/replaysession.h"
 
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "recording/objectclasses.h"
 
 #include <chrono>
@@ -44,13 +44,10 @@ private:
 
 ReplaySession::Object::~Object() = default;
 
-ReplaySession::ReplaySession(const std::string& execution, const std::string& initRef,
-                             const recording::ClassSet& classes)
+ReplaySession::ReplaySession(const rangeprogram::RangeOptions& range, const recording::ClassSet& classes)
 {
-    rangeprogram::MiddlewareOptions options(initRef, execution, "rangeplay");
-    const ORVA::Middleware::Configuration configuration(options.argc(), options.argv(), "rangeplay", "");
-    pRuntime_ = ORVA::Middleware::init(configuration);
-    pExecution_ = pRuntime_->enterExecution(execution);
+    pRuntime_ = ORVA::Middleware::init(rangeprogram::middlewareConfiguration(range, "rangeplay"));
+    pExecution_ = pRuntime_->enterExecution(range.execution);
     pSession_ = pExecution_->openSession("rangeplay");
     bool any = false;
     recording::forEachClass([&](auto traits) {

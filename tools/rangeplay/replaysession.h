@@ -4,6 +4,7 @@
 // withdrawn at its recorded destruction. Used from one thread.
 
 #include "middleware/middleware.h"
+#include "rangeprogram/rangeoptions.h"
 #include "recording/reader.h"
 #include "recording/records.h"
 
@@ -21,7 +22,7 @@ public:
     // Joins `execution` and makes a writer for every class of `classes`, then gives the
     // execution's subscribers a moment to find them, so that they get the first state of every
     // replayed object too. Raises the middleware's Exception when it cannot join.
-    ReplaySession(const std::string& execution, const std::string& initRef, const recording::ClassSet& classes);
+    ReplaySession(const rangeprogram::RangeOptions& range, const recording::ClassSet& classes);
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;

@@ -6,12 +6,14 @@
 // pictures; one writes the file. They share only the two lock-free queues and counters.
 
 #include "recording/writer.h"
-#include "sightview/scenesettings.h"
+#include "rangeconfig/scenesettingsfile.h"
+#include "rangeprogram/stopsignals.h"
 #include "tools/rangerec/objectrecorder.h"
 #include "tools/rangerec/options.h"
 #include "tools/rangerec/picturereceiver.h"
 #include "tools/rangerec/progress.h"
 #include "tools/rangerec/store.h"
+#include "tools/rangerec/usage.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,10 +45,11 @@ std::optional<recording::GroupAddress> pictureGroup(const rangerec::Options& opt
     const std::string file = "SceneGeneratorconfig.xml";
     if (!fileExists(file))
         return std::nullopt;
-    readSceneSettings(file);  // a malformed file ends the process, as it ends the sight
-    if (sceneSettings.multicastAddress.empty())
+    // A malformed file ends the process, as it ends the sight.
+    const std::string group = rangeconfig::readSceneSettingsFile(file).multicastAddress;
+    if (group.empty())
         return std::nullopt;
-    return recording::GroupAddress{sceneSettings.multicastAddress, recording::kPicturePort};
+    return recording::GroupAddress{group, recording::kPicturePort};
 }
 
 }  // namespace
@@ -56,11 +59,11 @@ int main(int argc, char** argv)
     using namespace rangerec;
     const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << usageText << std::endl;
+        std::cout << usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "rangerec - " << parsed.error << '\n' << usageText << std::endl;
+        std::cerr << "rangerec - " << parsed.error << '\n' << usageSynopsis;
         return 2;
     }
     const Options& options = *parsed.options;
@@ -70,7 +73,7 @@ int main(int argc, char** argv)
         if (!group) {
             std::cerr << "rangerec - no picture group: give --group ADDR[:PORT], --no-pictures, or a "
                          "multicast_address in SceneGeneratorconfig.xml\n"
-                      << usageText << std::endl;
+                      << usageSynopsis;
             return 2;
         }
     }
@@ -86,7 +89,7 @@ int main(int argc, char** argv)
     PictureQueue pictures(kPictureQueue);
     std::unique_ptr<ObjectRecorder> recorder;
     try {
-        recorder = std::make_unique<ObjectRecorder>(options.execution, options.initRef, clock, events);
+        recorder = std::make_unique<ObjectRecorder>(options, clock, events);
     } catch (const std::exception& e) {
         std::cerr << "rangerec - cannot join execution \"" << options.execution << "\": " << e.what() << std::endl;
         return 1;

@@ -1,6 +1,6 @@
 #include "tools/rangerec/objectrecorder.h"
 
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "recording/objectclasses.h"
 
 #include <sstream>
@@ -56,14 +56,12 @@ SmartPtr<typename Class::SubscriptionInfo> subscriptionOf(ObjectRecorder& record
 
 }  // namespace
 
-ObjectRecorder::ObjectRecorder(const std::string& execution, const std::string& initRef,
-                               const recording::RecordingClock& clock, EventQueue& queue)
+ObjectRecorder::ObjectRecorder(const rangeprogram::RangeOptions& range, const recording::RecordingClock& clock,
+                               EventQueue& queue)
     : clock_(clock), queue_(queue)
 {
-    rangeprogram::MiddlewareOptions options(initRef, execution, "rangerec");
-    const ORVA::Middleware::Configuration configuration(options.argc(), options.argv(), "rangerec", "");
-    pRuntime_ = ORVA::Middleware::init(configuration);
-    pExecution_ = pRuntime_->enterExecution(execution);
+    pRuntime_ = ORVA::Middleware::init(rangeprogram::middlewareConfiguration(range, "rangerec"));
+    pExecution_ = pRuntime_->enterExecution(range.execution);
     pSession_ = pExecution_->openSession("rangerec");
     recording::forEachClass([this](auto traits) {
         using Class = decltype(traits);

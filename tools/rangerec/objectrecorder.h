@@ -4,7 +4,7 @@
 // store's thread. Runs on the thread that calls run(); the queue's other end is the store's.
 
 #include "middleware/middleware.h"
-#include "rangeprogram/stopsignals.h"
+#include "rangeprogram/rangeoptions.h"
 #include "recording/clock.h"
 #include "recording/records.h"
 #include "recording/spscring.h"
@@ -25,8 +25,7 @@ class ObjectRecorder {
 public:
     // Joins `execution` and subscribes to every class. Raises the middleware's Exception when the
     // execution cannot be joined.
-    ObjectRecorder(const std::string& execution, const std::string& initRef, const recording::RecordingClock& clock,
-                   EventQueue& queue);
+    ObjectRecorder(const rangeprogram::RangeOptions& range, const recording::RecordingClock& clock, EventQueue& queue);
     ~ObjectRecorder();
     ObjectRecorder(const ObjectRecorder&) = delete;
     ObjectRecorder& operator=(const ObjectRecorder&) = delete;

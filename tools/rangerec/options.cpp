@@ -4,13 +4,6 @@
 
 namespace rangerec {
 
-const char* const usageText =
-    "usage: rangerec --execution NAME --out FILE [--init-ref REF] [--group ADDR[:PORT]] [--no-pictures]\n"
-    "                [--duration S]\n"
-    "Records every object of the execution and every picture of the sight's group into FILE (SQLite),\n"
-    "until the duration is up or SIGINT or SIGTERM arrives. The group is --group, else multicast_address\n"
-    "of SceneGeneratorconfig.xml in the working directory; the port is 2000 unless given.";
-
 ParseResult parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;

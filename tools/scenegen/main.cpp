@@ -3,10 +3,10 @@
 // of at most 32768 bytes to the sight's group, at a steady rate. Publishes a SceneGenerator
 // object while it runs; SIGINT or SIGTERM (or the end of the duration) withdraws it.
 
-#include "rangelink/configurationfile.h"
-#include "rangelink/platformtracking.h"
+#include "rangeconfig/configurationfile.h"
+#include "rangeconfig/ltpframe.h"
+#include "rangeconfig/scenesettingsfile.h"
 #include "rangeprogram/stopsignals.h"
-#include "sightview/scenesettings.h"
 #include "tools/scenegen/jpegfit.h"
 #include "tools/scenegen/options.h"
 #include "tools/scenegen/rangepeer.h"
@@ -15,6 +15,7 @@
 #include "tools/scenegen/sender.h"
 #include "tools/scenegen/terrain.h"
 #include "tools/scenegen/timings.h"
+#include "tools/scenegen/usage.h"
 
 #include <chrono>
 #include <ctime>
@@ -42,11 +43,11 @@ int main(int argc, char* argv[])
 {
     const auto parsed = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << kUsage;
+        std::cout << usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "scenegen - " << parsed.error << "\n" << kUsage;
+        std::cerr << "scenegen - " << parsed.error << "\n" << usageSynopsis;
         return 2;
     }
     const Options& o = *parsed.options;
@@ -61,11 +62,11 @@ int main(int argc, char* argv[])
     } else {
         const std::string sceneFile = o.configDir + "/SceneGeneratorconfig.xml";
         if (fileExists(sceneFile)) {
-            readSceneSettings(sceneFile);  // a malformed file ends the process as it ends the sight
-            group = sceneSettings.multicastAddress;
+            // A malformed file ends the process as it ends the sight.
+            group = rangeconfig::readSceneSettingsFile(sceneFile).multicastAddress;
         }
         if (group.empty()) {
-            std::cerr << "scenegen - no group: give --group or a multicast_address in " << sceneFile << "\n" << kUsage;
+            std::cerr << "scenegen - no group: give --group or a multicast_address in " << sceneFile << "\n" << usageSynopsis;
             return 2;
         }
     }
@@ -90,7 +91,7 @@ int main(int argc, char* argv[])
         const SceneGeneratorIdentity identity{
             sender->endPoint(), terrainDescription(o.terrainSeed, config.getLtpLatitude(), config.getLtpLongitude(),
                                                    config.getLtpHeightOffset(), config.getLtpAzimuth())};
-        peer = std::make_unique<RangePeer>(o.execution, o.initRef, rangelink::setUpFrame(config), identity, o.vkrsim);
+        peer = std::make_unique<RangePeer>(o, rangeconfig::setUpFrame(config), identity, o.vkrsim);
     } catch (const std::exception& e) {
         std::cerr << "scenegen - cannot join execution \"" << o.execution << "\": " << e.what() << std::endl;
         return 1;

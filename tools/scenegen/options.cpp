@@ -5,10 +5,6 @@
 
 namespace scenegen {
 
-const char* const kUsage =
-    "usage: scenegen --execution NAME [--init-ref REF] [--config DIR] [--group ADDR] [--port 2000]\n"
-    "                [--rate 30] [--size 640x480] [--terrain SEED] [--vkrsim SDOID] [--duration S]\n";
-
 using rangeprogram::parseNumber;
 using rangeprogram::parseWhole;
 

@@ -1,6 +1,6 @@
 #include "tools/scenegen/rangepeer.h"
 
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 
 #include <algorithm>
 #include <sstream>
@@ -82,13 +82,12 @@ std::string idText(const Mw::SDOid& id)
     return out.str();
 }
 
-RangePeer::RangePeer(const std::string& execution, const std::string& initRef, FrameHandle frame,
+RangePeer::RangePeer(const rangeprogram::RangeOptions& range, FrameHandle frame,
                      const SceneGeneratorIdentity& identity, std::optional<std::string> follow)
     : frame_(std::move(frame)), follow_(std::move(follow)), objects_(std::make_shared<RangeObjects>())
 {
-    rangeprogram::MiddlewareOptions options(initRef, execution, "scenegen");
-    runtime_ = Mw::init(Mw::Configuration(options.argc(), options.argv(), "scenegen", ""));
-    execution_ = runtime_->enterExecution(execution);
+    runtime_ = Mw::init(rangeprogram::middlewareConfiguration(range, "scenegen"));
+    execution_ = runtime_->enterExecution(range.execution);
     session_ = execution_->openSession("scenegen");
     session_->subscribe(listSubscription<HALC::VKRsim::SubscriptionInfo>(objects_, objects_->vkrsims,
                                                                           &objects_->destroyedVKRsims));

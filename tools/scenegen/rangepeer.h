@@ -8,6 +8,7 @@
 #include "models/mission/scenegenerator.h"
 #include "models/mission/vkrsim.h"
 #include "models/platform/platform.h"
+#include "rangeprogram/rangeoptions.h"
 #include "tools/scenegen/scene.h"
 #include "tools/scenegen/view.h"
 
@@ -35,11 +36,11 @@ struct SceneGeneratorIdentity {
 
 class RangePeer {
 public:
-    // Joins `execution` and publishes the SceneGenerator object (identity and terrain; the end
+    // Joins the execution and publishes the SceneGenerator object (identity and terrain; the end
     // point follows with announceFeed). `follow`: the text form of the
     // VKRsim object to follow, or empty for the first one discovered. Middleware failures raise.
-    RangePeer(const std::string& execution, const std::string& initRef, FrameHandle frame,
-              const SceneGeneratorIdentity& identity, std::optional<std::string> follow);
+    RangePeer(const rangeprogram::RangeOptions& range, FrameHandle frame, const SceneGeneratorIdentity& identity,
+              std::optional<std::string> follow);
     ~RangePeer();  // withdraws the object, then leaves the execution
     RangePeer(const RangePeer&) = delete;
     RangePeer& operator=(const RangePeer&) = delete;

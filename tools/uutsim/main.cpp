@@ -3,12 +3,13 @@
 // in order of creation.
 
 #include "middleware/middleware.h"
-#include "models/localclasses/localtangentplane.h"
 #include "models/platform/platform.h"
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeconfig/ltpframe.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "rangeprogram/stopsignals.h"
 #include "tools/uutsim/options.h"
 #include "tools/uutsim/track.h"
+#include "tools/uutsim/usage.h"
 
 #include <chrono>
 #include <iostream>
@@ -36,11 +37,11 @@ int main(int argc, char* argv[])
 {
     const auto parsed = uutsim::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
-        std::cout << uutsim::kUsage;
+        std::cout << uutsim::usageHelp;
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "uutsim: " << parsed.error << "\n" << uutsim::kUsage;
+        std::cerr << "uutsim: " << parsed.error << "\n" << uutsim::usageSynopsis;
         return 2;
     }
     const uutsim::Options& o = *parsed.options;
@@ -49,16 +50,15 @@ int main(int argc, char* argv[])
     const rangeprogram::StopSignals stopSignals;
 
     try {
-        rangeprogram::MiddlewareOptions options(o.initRef, o.execution, "uutsim");
-        auto runtime = Middleware::init(Middleware::Configuration(options.argc(), options.argv(), "uutsim", ""));
+        auto runtime = Middleware::init(rangeprogram::middlewareConfiguration(o, "uutsim"));
         auto execution = runtime->enterExecution(o.execution);
         auto session = execution->openSession("uutsim");
 
-        auto frame = LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
-        frame->set_ellipsoid(0);
-        frame->set_latitude(o.latitude);
-        frame->set_longitude(o.longitude);
-        frame->set_heightOffset(o.altitude);
+        rangeconfig::FrameParameters centre;
+        centre.latitude = o.latitude;
+        centre.longitude = o.longitude;
+        centre.heightOffset = o.altitude;
+        const auto frame = rangeconfig::setUpFrame(centre);
 
         auto info = SmartPtr<Platform::PublicationInfo>(new Platform::PublicationInfo(
             SmartPtr<Platform::RemoteMethodsFactoryInterface>(new Platform::RemoteMethodsFactoryInterface())));

@@ -6,10 +6,6 @@ using rangeprogram::parseNumber;
 using rangeprogram::parseWhole;
 using rangeprogram::refusal;
 
-const char* const kUsage =
-    "usage: uutsim --execution NAME [--init-ref REF] [--count N] [--rate HZ] [--duration S]\n"
-    "              [--lat DEG --lon DEG --alt M]\n";
-
 ParseResult parse(const std::vector<std::string>& args)
 {
     Options o;

@@ -20,6 +20,5 @@ struct Options : rangeprogram::RangeOptions {
 using ParseResult = rangeprogram::ParseResult<Options>;
 
 ParseResult parse(const std::vector<std::string>& args);
-extern const char* const kUsage;
 
 }  // namespace uutsim

@@ -1,6 +1,7 @@
 #include "scenesettingsfuzzcheck.h"
 
-#include "sightview/scenesettings.h"
+#include "rangeconfig/scenesettingsfile.h"
+#include "rangeconfig/xmlload.h"
 #include "xml/xmlparser.h"
 
 #include <sys/mman.h>
@@ -87,7 +88,7 @@ void checkSceneSettingsInput(const std::uint8_t* data, std::size_t size)
 
     if (result.code != XmlNoError) {
         // The program would show this and stop; it must stay within its box's limit.
-        const std::string message = xmlLoadErrorMessage(file.path(), "MGXML", result);
+        const std::string message = rangeconfig::xmlLoadErrorMessage(file.path(), "MGXML", result);
         if (message.size() > 1999 || message.find("XML Parsing error") != 0)
             broken("error message", message);
         return;
@@ -95,7 +96,7 @@ void checkSceneSettingsInput(const std::uint8_t* data, std::size_t size)
     if (root.isEmpty() || !named(root, "MGXML"))
         broken("accepted document without its root");
 
-    const SceneSettings s = sceneSettingsFromDocument(root);
+    const SceneSettings s = rangeconfig::sceneSettingsFromDocument(root);
     sameText("terrainfile", s.terrainFile, firstTextByIndex(root, "terrainfile"));
     sameText("vehiclefile", s.vehicleFile, firstTextByIndex(root, "vehiclefile"));
     sameText("multicast_address", s.multicastAddress, firstTextByIndex(root, "multicast_address"));

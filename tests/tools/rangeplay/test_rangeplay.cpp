@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 using namespace rangetest;
@@ -37,23 +39,25 @@ std::string portOfThisTest(int offset) { return std::to_string(23000 + (::getpid
 struct Replay {
     ProbedRecording seen;
     Nanoseconds dueAtStart = 0;
-    std::string monitor;  // rangemon's event letters
+    std::string monitor;  // rangemon's event lines
     std::string player;   // rangeplay's own lines
 };
 
 Replay replay(const std::string& file, std::vector<std::string> arguments, const std::string& group)
 {
     Replay r;
-    const std::string name = uniqueName("rangeplay");
-    auto manager = startManager(name);
-    Peer monitor = startPeer("rangemon", {"--execution", name, "--verbosity", "1"}, {}, true);
-    const std::string seen = tempPath("witness") + ".rec";
-    Peer witness = startPeer("rangerec", {"--execution", name, "--out", seen, "--group", group}, {}, true);
+    LocalRange range("rangeplay");
+    range.startManager();
+    const std::string& name = range.execution();
+    Peer& monitor = range.startPeer("rangemon", {"--execution", name, "--verbosity", "2"}, ErrorOutput::WithOutput);
+    const std::string seen = range.file("witness.rec");
+    Peer& witness =
+        range.startPeer("rangerec", {"--execution", name, "--out", seen, "--group", group}, ErrorOutput::WithOutput);
     EXPECT_TRUE(witness.waitFor("recording execution"));
     EXPECT_TRUE(monitor.waitFor("monitoring execution"));
 
     arguments.insert(arguments.begin(), {file, "--execution", name, "--group", group});
-    Peer player = startPeer("rangeplay", arguments, {}, true);
+    Peer& player = range.startPeer("rangeplay", arguments, ErrorOutput::WithOutput);
     const auto status = player.process->wait(120s);
     r.player = player.text();
     EXPECT_EQ(0, status.value_or(-1)) << r.player;
@@ -67,10 +71,8 @@ Replay replay(const std::string& file, std::vector<std::string> arguments, const
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(0, witness.process->stop(5s)) << witness.text();
     monitor.process->stop(5s);
-    const std::string text = monitor.text();
-    r.monitor = text.substr(text.find("monitoring execution") == std::string::npos ? 0 : text.find('\n') + 1);
+    r.monitor = monitor.text();
     r.seen = probe(seen);
-    std::remove(seen.c_str());
     return r;
 }
 
@@ -100,6 +102,46 @@ Nanoseconds median(std::vector<Nanoseconds> values)
     return values[values.size() / 2];
 }
 
+// What rangemon wrote at verbosity 2 (a header naming the class and the event, "SDO ID", "Version"
+// for each event): per class, the last version of each object it saw, and whether the versions
+// of every object only grew and every object was withdrawn in the end.
+struct MonitorView {
+    std::map<std::string, std::multiset<std::uint32_t>> lastVersions;  // by class
+    bool growing = true;
+    bool allWithdrawn = true;
+};
+
+MonitorView monitorView(const std::string& text)
+{
+    struct Seen {
+        std::string className;
+        std::uint32_t version = 0;
+        bool withdrawn = false;
+    };
+    std::map<std::string, Seen> objects;
+    MonitorView view;
+    const auto rows = lines(text);
+    for (std::size_t i = 0; i + 2 < rows.size(); ++i) {
+        const auto basic = rows[i].find("::BasicImpl ");
+        if (basic == std::string::npos || rows[i + 1].rfind("SDO ID ", 0) != 0 || rows[i + 2].rfind("Version ", 0) != 0)
+            continue;
+        Seen& seen = objects[rows[i + 1].substr(7)];
+        seen.className = rows[i].substr(0, basic);
+        const auto version = static_cast<std::uint32_t>(std::stoul(rows[i + 2].substr(8)));
+        if (rows[i].find("DestructionCallbackImpl") != std::string::npos) {
+            seen.withdrawn = true;
+        } else {
+            view.growing = view.growing && version > seen.version;
+            seen.version = version;
+        }
+    }
+    for (const auto& [id, seen] : objects) {
+        view.lastVersions[seen.className].insert(seen.version);
+        view.allWithdrawn = view.allWithdrawn && seen.withdrawn;
+    }
+    return view;
+}
+
 // Checks the replay of all of `recorded` at `rate`: every object's states, in order, and every
 // picture, byte for byte; and returns how far each arrived from its scheduled time.
 std::vector<Nanoseconds> checkFullReplay(const ProbedRecording& recorded, const Replay& r, double rate)
@@ -109,7 +151,6 @@ std::vector<Nanoseconds> checkFullReplay(const ProbedRecording& recorded, const 
         return r.dueAtStart + static_cast<Nanoseconds>(static_cast<double>(received - recorded.start) / rate);
     };
     std::vector<const ProbedObject*> taken;
-    std::size_t states = 0;
     for (const auto& object : recorded.objects) {
         SCOPED_TRACE(std::string(recording::namesOf(object.classId).full) + " " + object.states[0][0]);
         const ProbedObject* seen = counterpart(object, r.seen, taken);
@@ -117,7 +158,6 @@ std::vector<Nanoseconds> checkFullReplay(const ProbedRecording& recorded, const 
             ADD_FAILURE() << "not replayed";
             continue;
         }
-        states += object.states.size();
         // The replayed object's version n carries the n-th recorded state: every state went out,
         // in order. The witness may miss one under load (it keeps only an object's latest state),
         // and then says so.
@@ -135,8 +175,16 @@ std::vector<Nanoseconds> checkFullReplay(const ProbedRecording& recorded, const 
         EXPECT_TRUE(seen->destroyed) << "not withdrawn when the replay ended";
     }
     EXPECT_EQ(recorded.objects.size(), r.seen.objects.size());
-    EXPECT_EQ(static_cast<int>(recorded.objects.size()), count(r.monitor, "d")) << r.monitor;
-    EXPECT_EQ(static_cast<int>(states - recorded.objects.size()), count(r.monitor, "c")) << r.monitor;
+
+    // rangemon, an ordinary peer, saw every object reach its last recorded state, the versions only
+    // growing on the way (it too may see two states in quick succession as the later one).
+    const MonitorView monitor = monitorView(r.monitor);
+    std::map<std::string, std::multiset<std::uint32_t>> stateCounts;
+    for (const auto& object : recorded.objects)
+        stateCounts[recording::namesOf(object.classId).full].insert(static_cast<std::uint32_t>(object.states.size()));
+    EXPECT_EQ(stateCounts, monitor.lastVersions);
+    EXPECT_TRUE(monitor.growing);
+    EXPECT_TRUE(monitor.allWithdrawn);
 
     EXPECT_EQ(recorded.pictures.size(), r.seen.pictures.size());
     for (std::size_t i = 0; i < std::min(recorded.pictures.size(), r.seen.pictures.size()); ++i) {
@@ -245,22 +293,25 @@ std::vector<std::string> pictureTexts(const ProbedRecording& r)
 TEST(Rangeplay, ReplaysUutsimScenegenAndASightAtRatesOneAndFourOnSchedule)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("rangerec");
-    auto manager = startManager(name);
+    LocalRange range("rangerec");
+    range.startManager();
+    const std::string& name = range.execution();
     Member member = Member::join(name);
     Sight sight(member);
     sight.look(0);
-    Peer uutsim = startPeer("uutsim", {"--execution", name, "--count", "3", "--rate", "10"});
+    Peer& uutsim = range.startPeer("uutsim", {"--execution", name, "--count", "3", "--rate", "10"});
     const std::string group = "239.255.42.51:" + portOfThisTest(0);
-    Peer scenegen = startPeer("scenegen", {"--execution", name, "--group", "239.255.42.51", "--port", portOfThisTest(0),
-                                           "--size", "160x120", "--rate", "15", "--config", TempDir().path()},
-                              {}, true);
-    const std::string file = tempPath("uutsim") + ".rec";
-    Peer recorder = startPeer("rangerec", {"--execution", name, "--out", file, "--group", group, "--duration", "20"}, {}, true);
+    Peer& scenegen = range.startPeer("scenegen", {"--execution", name, "--group", "239.255.42.51", "--port",
+                                                  portOfThisTest(0), "--size", "160x120", "--rate", "15"},
+                                     ErrorOutput::WithOutput);
+    const std::string file = range.file("uutsim.rec");
+    Peer& recorder = range.startPeer(
+        "rangerec", {"--execution", name, "--out", file, "--group", group, "--duration", "20"}, ErrorOutput::WithOutput);
     // The sight turns a little every 200 ms while the recorder runs.
     for (int i = 1; !recorder.process->wait(200ms); ++i)
         sight.look(0.05 * i);
-    ASSERT_TRUE(recorder.waitFor("nothing dropped", 1s)) << recorder.text();
+    ASSERT_EQ(0, recorder.process->wait(1s).value_or(-1)) << recorder.text();
+    ASSERT_TRUE(recorder.waitFor("rangerec - recorded", 1s)) << recorder.text();
     scenegen.process->stop();
     uutsim.process->stop();
 
@@ -273,13 +324,13 @@ TEST(Rangeplay, ReplaysUutsimScenegenAndASightAtRatesOneAndFourOnSchedule)
         const auto errors = checkFullReplay(recorded, r, rate);
         EXPECT_LE(median(errors), 5'000'000) << r.player;
     }
-    std::remove(file.c_str());
 }
 
 TEST(Rangeplay, StartsFromTheSceneAtAPositionStopsAtTheEndAndLoops)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string file = tempPath("timeline") + ".rec";
+    TempDir dir;
+    const std::string file = dir.file("timeline.rec");
     writeTimeline(file);
     const std::string group = "239.255.42.53:" + portOfThisTest(0);
 
@@ -326,7 +377,6 @@ TEST(Rangeplay, StartsFromTheSceneAtAPositionStopsAtTheEndAndLoops)
     EXPECT_EQ(1, std::count_if(loop.seen.objects.begin(), loop.seen.objects.end(),
                                [](const ProbedObject& o) { return o.classId == recording::ClassId::Platform; }))
         << "B lies outside the loop";
-    std::remove(file.c_str());
 }
 
 TEST(Rangeplay, ExportsThePicturesAsMatroskaWithTheirTimesAndBytes)
@@ -354,13 +404,14 @@ TEST(Rangeplay, ExportsThePicturesAsMatroskaWithTheirTimesAndBytes)
         writer.commit();
     }
     const std::string video = dir.file("pictures.mkv");
-    Peer player = startPeer("rangeplay", {file, "--export-video", video}, {}, true);
-    ASSERT_EQ(0, player.process->wait(60s).value_or(-1)) << player.text();
-    EXPECT_NE(std::string::npos, player.text().find("left out 1 datagrams")) << player.text();
+    ChildProcess player({builtProgram("rangeplay"), file, "--export-video", video}, dir.file("rangeplay.log"), {}, true);
+    const std::string said = readFile(dir.file("rangeplay.log"));
+    ASSERT_EQ(0, player.wait(60s).value_or(-1)) << said;
+    EXPECT_NE(std::string::npos, readFile(dir.file("rangeplay.log")).find("left out 1 datagrams"));
 
     // The last frame lasts as long as the one before it.
     const Nanoseconds expected = times.back() - times.front() + (times.back() - times[times.size() - 2]);
-    const std::string report = tempPath("discoverer");
+    const std::string report = dir.file("discoverer.txt");
     ChildProcess discover({"/usr/bin/gst-discoverer-1.0", video}, report);
     ASSERT_EQ(0, discover.wait(60s).value_or(-1));
     std::smatch duration;

@@ -4,7 +4,7 @@
 #include "recording/reader.h"
 #include "recording/sqlite.h"
 #include "support/isolation.h"
-#include "support/liverange.h"
+#include "support/localrange.h"
 
 #include <gtest/gtest.h>
 
@@ -69,15 +69,16 @@ private:
 TEST(Rangerec, KilledOutrightLeavesAnIntactFileWithAllButTheLastHundredMilliseconds)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("rangerec");
-    auto manager = startManager(name);
-    Peer uutsim = startPeer("uutsim", {"--execution", name, "--count", "2", "--rate", "100"});
+    LocalRange range("rangerec");
+    range.startManager();
+    const std::string& name = range.execution();
+    range.startPeer("uutsim", {"--execution", name, "--count", "2", "--rate", "100"});
     const auto port = static_cast<unsigned short>(25000 + ::getpid() % 3000);
     NumberedSender sender("239.255.42.54", port);
-    TempDir dir;
-    const std::string file = dir.file("killed.rec");
-    Peer recorder = startPeer("rangerec", {"--execution", name, "--out", file, "--group",
-                                           "239.255.42.54:" + std::to_string(port)}, {}, true);
+    const std::string file = range.file("killed.rec");
+    Peer& recorder = range.startPeer(
+        "rangerec", {"--execution", name, "--out", file, "--group", "239.255.42.54:" + std::to_string(port)},
+        ErrorOutput::WithOutput);
     ASSERT_TRUE(recorder.waitFor("recording execution")) << recorder.text();
     std::this_thread::sleep_for(3s);
     const Nanoseconds killed = unixNow();

@@ -1,6 +1,6 @@
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 
-#include "decimal/decimalnumber.h"
+#include "rangeconfig/decimalnumber.h"
 
 #include <exception>
 #include <fstream>
@@ -24,17 +24,17 @@ void ConfigurationFile::applyLine(const std::string& line)
     else if (key == "ORVA.ORBlistenEndpoints")
         listenEndpoints_ = value;
     else if (key == "ORVA.LTP_latitude")
-        ltpLatitude_ = decimal::textToDouble(value);
+        ltpLatitude_ = rangeconfig::textToDouble(value);
     else if (key == "ORVA.LTP_longitude")
-        ltpLongitude_ = decimal::textToDouble(value);
+        ltpLongitude_ = rangeconfig::textToDouble(value);
     else if (key == "ORVA.LTP_azimuth")
-        ltpAzimuth_ = decimal::textToDouble(value);
+        ltpAzimuth_ = rangeconfig::textToDouble(value);
     else if (key == "ORVA.LTP_XFalseOrigin")
-        ltpXFalseOrigin_ = decimal::textToDouble(value);
+        ltpXFalseOrigin_ = rangeconfig::textToDouble(value);
     else if (key == "ORVA.LTP_YFalseOrigin")
-        ltpYFalseOrigin_ = decimal::textToDouble(value);
+        ltpYFalseOrigin_ = rangeconfig::textToDouble(value);
     else if (key == "ORVA.LTP_HeightOffset")
-        ltpHeightOffset_ = decimal::textToDouble(value);
+        ltpHeightOffset_ = rangeconfig::textToDouble(value);
 }
 
 void ConfigurationFile::read()

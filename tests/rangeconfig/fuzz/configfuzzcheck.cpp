@@ -1,6 +1,6 @@
 #include "configfuzzcheck.h"
 
-#include "rangelink/configurationfile.h"
+#include "rangeconfig/configurationfile.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,14 @@
 // loadXmlFileOrExit: a bad file shows the parsing-error box and ends the process with 255.
 
-#include "xmltesting.h"
+#include "rangeconfig/xmlload.h"
 
 #include "desktop/processexit.h"
 #include "support/messageboxrecorder.h"
+#include "tests/xml/xmltesting.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -65,7 +67,7 @@ TEST_F(XmlLoadOrExit, BrokenFilesShowTheBoxAndExitWith255)
             XmlParseResult result;
             parseXmlFile(path.c_str(), "MGXML", &result);
             ASSERT_NE(result.code, 0);
-            expected = xmlLoadErrorMessage(path.c_str(), "MGXML", result);
+            expected = rangeconfig::xmlLoadErrorMessage(path.c_str(), "MGXML", result);
         }
         EXPECT_EXIT(loadRecordingTheBox(path, "MGXML", expected), ::testing::ExitedWithCode(255), "BOX-OK");
     }
@@ -91,6 +93,30 @@ TEST_F(XmlLoadOrExit, SoundFileReturnsItsRootAndSetsUtf8Mode)
     const std::string utf8 = file("utf8.xml", "<?xml version=\"1.0\"?><MGXML>caf\xC3\xA9</MGXML>");
     EXPECT_STREQ(loadXmlFileOrExit(utf8.c_str(), "mgxml").text(0), "caf\xC3\xA9");
     EXPECT_TRUE(xmlOptions().utf8Mode);
+}
+
+TEST_F(XmlLoadOrExit, LoadErrorMessagesAreFormattedAndBounded)
+{
+    XmlParseResult r;
+    r.code = 1;
+    r.line = 3;
+    r.column = 14;
+    EXPECT_EQ(rangeconfig::xmlLoadErrorMessage("cfg.xml", "MGXML", r),
+              "XML Parsing error inside file 'cfg.xml'.\nWarning: Unmatched end tag\nAt line 3, column 14.\n");
+    r = XmlParseResult{};
+    r.code = 13;
+    EXPECT_EQ(rangeconfig::xmlLoadErrorMessage("cfg.xml", "MGXML", r),
+              "XML Parsing error inside file 'cfg.xml'.\nError: First Tag not found\nAt line 0, column 0.\n"
+              "First Tag should be 'MGXML'.\n");
+
+    const std::string longName(3000, 'n');
+    EXPECT_EQ(rangeconfig::xmlLoadErrorMessage(longName.c_str(), "MGXML", r).size(), 1999u);
+    std::string wideName;
+    for (int i = 0; i < 1000; ++i)
+        wideName += "\xE2\x82\xAC";  // three bytes each
+    const std::string cut = rangeconfig::xmlLoadErrorMessage(wideName.c_str(), "MGXML", r);
+    EXPECT_LE(cut.size(), 1999u);
+    EXPECT_EQ((cut.size() - std::strlen("XML Parsing error inside file '")) % 3, 0u);  // whole characters only
 }
 
 }  // namespace

@@ -4,26 +4,21 @@
 #include "middleware/configuration.h"
 #include "middleware/exceptions.h"
 #include "middleware/executionmanager.h"
-#include "rangeprogram/middlewareoptions.h"
+#include "rangeprogram/middlewareconfiguration.h"
 #include "rangeprogram/rangeoptions.h"
 #include "rangeprogram/stopsignals.h"
+#include "tools/executionmanager/usage.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-const char* const kUsage = "usage: orva-executionmanager --execution NAME [--init-ref REF]\n";
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
     const rangeprogram::CommandLine line =
         rangeprogram::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.help) {
-        std::cout << "orva-executionmanager: announces one range execution\n" << kUsage;
+        std::cout << executionmanager::usageHelp;
         return 0;
     }
     // The manager runs until it is stopped: a duration is no option of its own.
@@ -31,7 +26,7 @@ int main(int argc, char* argv[])
                               : line.range.durationSeconds ? std::string("unknown argument \"--duration\"")
                                                            : std::string();
     if (!error.empty()) {
-        std::cerr << "orva-executionmanager: " << error << "\n" << kUsage;
+        std::cerr << "orva-executionmanager: " << error << "\n" << executionmanager::usageSynopsis;
         return 2;
     }
     const std::string& execution = line.range.execution;
@@ -39,10 +34,8 @@ int main(int argc, char* argv[])
     // Taken by wait() below; blocked before the middleware starts its threads.
     const rangeprogram::StopSignals stopSignals;
     try {
-        rangeprogram::MiddlewareOptions options(line.range.initRef, execution, "orva-executionmanager");
-        const ORVA::Middleware::Configuration configuration(options.argc(), options.argv(), "orva-executionmanager",
-                                                            "");
-        ORVA::Middleware::ExecutionManager manager(configuration, execution);
+        ORVA::Middleware::ExecutionManager manager(
+            rangeprogram::middlewareConfiguration(line.range, "orva-executionmanager"), execution);
         std::cout << "orva-executionmanager: announcing execution \"" << execution << "\"" << std::endl;
         const int signo = stopSignals.wait();
         std::cout << "orva-executionmanager: " << rangeprogram::StopSignals::name(signo)

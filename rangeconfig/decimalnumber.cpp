@@ -1,9 +1,9 @@
-#include "decimal/decimalnumber.h"
+#include "rangeconfig/decimalnumber.h"
 
 #include <cstdlib>
 #include <locale.h>
 
-namespace decimal {
+namespace rangeconfig {
 
 double textToDouble(const char* text)
 {
@@ -14,4 +14,4 @@ double textToDouble(const char* text)
 
 double textToDouble(const std::string& text) { return textToDouble(text.c_str()); }
 
-}  // namespace decimal
+}  // namespace rangeconfig

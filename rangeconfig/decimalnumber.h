@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace decimal {
+namespace rangeconfig {
 
 double textToDouble(const char* text);
 double textToDouble(const std::string& text);
 
-}  // namespace decimal
+}  // namespace rangeconfig

@@ -1,6 +1,4 @@
-// Opening a configuration document that the program cannot run without.
-
-#include "xml/xmlparser.h"
+#include "rangeconfig/xmlload.h"
 
 #include "desktop/messagebox.h"
 #include "desktop/processexit.h"
@@ -17,6 +15,8 @@ constexpr std::size_t messageLimit = 2000;  // bytes, terminator included
 constexpr std::size_t encodingSniffBytes = 200;
 
 }  // namespace
+
+namespace rangeconfig {
 
 std::string xmlLoadErrorMessage(const char* fileName, const char* rootName, const XmlParseResult& result)
 {
@@ -42,6 +42,8 @@ std::string xmlLoadErrorMessage(const char* fileName, const char* rootName, cons
     return std::string(message, length);
 }
 
+}  // namespace rangeconfig
+
 XmlElement loadXmlFileOrExit(const char* fileName, const char* rootName)
 {
     if (std::FILE* raw = fileName ? std::fopen(fileName, "rb") : nullptr) {
@@ -54,7 +56,7 @@ XmlElement loadXmlFileOrExit(const char* fileName, const char* rootName)
     XmlParseResult result;
     XmlElement root = parseXmlFile(fileName, rootName, &result);
     if (result.code != XmlNoError) {
-        desktop::showMessageBox(xmlLoadErrorMessage(fileName, rootName, result), "XML Parsing error",
+        desktop::showMessageBox(rangeconfig::xmlLoadErrorMessage(fileName, rootName, result), "XML Parsing error",
                                 desktop::MessageIcon::Error, /*topMost*/ true);
         // Other threads may be running (the dialog, a session): leave without static destructors.
         desktop::leaveProcess(255);
