@@ -33,8 +33,9 @@ Database::Database(const std::string& path, Mode mode) : path_(path)
         throw Error(path + ": no such file");
     if (mode == Mode::ReadOnly && !S_ISREG(st.st_mode))
         throw Error(path + " is not a file");
-    const int flags = mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE
-                                           : SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE;
+    // One thread uses a connection at a time (its owner's), so SQLite's own locking is left out.
+    const int flags = (mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     db_.reset(db);
@@ -78,7 +79,7 @@ Statement& Statement::bind(int index, double value)
 
 Statement& Statement::bind(int index, std::string_view text)
 {
-    check(db_, sqlite3_bind_text64(statement_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+    check(db_, sqlite3_bind_text64(statement_.get(), index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8),
           "sqlite3_bind_text");
     return *this;
 }
@@ -118,9 +119,9 @@ void Statement::run()
 
 void Statement::reset()
 {
-    // The error of a failed step has been raised already; reset only repeats it.
+    // The error of a failed step has been raised already; reset only repeats it. Bindings stay:
+    // every use binds every parameter again.
     sqlite3_reset(statement_.get());
-    sqlite3_clear_bindings(statement_.get());
 }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL; }

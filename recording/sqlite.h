@@ -44,7 +44,8 @@ private:
 };
 
 // A prepared statement. Parameters and columns are numbered as SQLite numbers them: parameters
-// from 1, columns from 0.
+// from 1, columns from 0. Texts and blobs are bound without a copy: they must stay as they are
+// until the statement has run (or been reset).
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql);

@@ -19,6 +19,9 @@ constexpr recording::Nanoseconds kSeekStep = 10'000'000'000;
 // The longest wait between two looks at the stop signals, the duration and the keys.
 constexpr std::chrono::milliseconds kSlice{50};
 constexpr std::chrono::milliseconds kProgressInterval{250};
+// What is due this soon goes out now: a sleep that short would cost more than it keeps (a burst
+// of a thousand objects recorded within a few milliseconds would fall behind by the sleeps).
+constexpr std::chrono::microseconds kEarly{200};
 
 recording::Nanoseconds unixNow()
 {
@@ -60,20 +63,7 @@ void Player::seek(recording::Nanoseconds position, const PlayRange& range)
     session_.withdrawAllBut(alive);
     for (const auto& state : states)
         session_.apply(state);
-    events_.reset();
-    events_.emplace(reader_.events(position, range.classes));
-    nextEvent_.reset();
-    recording::ObjectEvent event;
-    if (events_->next(event))
-        nextEvent_ = std::move(event);
-    pictureRows_.reset();
-    nextPicture_.reset();
-    if (sender_ && range.pictures) {
-        pictureRows_.emplace(reader_.pictures(position));
-        recording::Picture picture;
-        if (pictureRows_->next(picture))
-            nextPicture_ = std::move(picture);
-    }
+    ahead_.restart(reader_, position, range.classes, sender_ && range.pictures);
     clock_->restart(position, Clock::now());
 }
 
@@ -144,11 +134,12 @@ PlaySummary Player::play(const PlayRange& range, const StartNotice& started)
             }
             continue;
         }
-        const bool eventFirst =
-            nextEvent_ && (!nextPicture_ || nextEvent_->received <= nextPicture_->received);
+        const recording::ObjectEvent* nextEvent = ahead_.nextEvent();
+        const recording::Picture* nextPicture = ahead_.nextPicture();
+        const bool eventFirst = nextEvent && (!nextPicture || nextEvent->received <= nextPicture->received);
         const std::optional<recording::Nanoseconds> next =
-            eventFirst ? std::optional(nextEvent_->received)
-                       : nextPicture_ ? std::optional(nextPicture_->received) : std::nullopt;
+            eventFirst ? std::optional(nextEvent->received)
+                       : nextPicture ? std::optional(nextPicture->received) : std::nullopt;
         if (!next || *next >= range.to) {
             if (!range.loop)
                 break;
@@ -156,7 +147,9 @@ PlaySummary Player::play(const PlayRange& range, const StartNotice& started)
             continue;
         }
         const auto due = clock_->due(*next);
-        if (now < due) {
+        if (now + kEarly < due && ahead_.readMore())
+            continue;
+        if (now + kEarly < due) {
             const Key key = keyboard_.waitUntil(std::min(due, now + kSlice));
             if (!handle(key, range)) {
                 summary_.quit = true;
@@ -165,21 +158,15 @@ PlaySummary Player::play(const PlayRange& range, const StartNotice& started)
             continue;
         }
         if (eventFirst) {
-            session_.apply(*nextEvent_);
+            session_.apply(*nextEvent);
             ++summary_.events;
-            recording::ObjectEvent event;
-            nextEvent_.reset();
-            if (events_->next(event))
-                nextEvent_ = std::move(event);
+            ahead_.popEvent();
         } else {
-            if (sender_->send(nextPicture_->data))
+            if (sender_->send(nextPicture->data))
                 ++summary_.pictures;
             else
                 ++summary_.unsent;
-            recording::Picture picture;
-            nextPicture_.reset();
-            if (pictureRows_->next(picture))
-                nextPicture_ = std::move(picture);
+            ahead_.popPicture();
         }
         summary_.lateness.add(Clock::now() - due);
     }

@@ -7,6 +7,7 @@
 #include "rangeprogram/stopsignals.h"
 #include "recording/reader.h"
 #include "tools/rangeplay/keyboard.h"
+#include "tools/rangeplay/lookahead.h"
 #include "tools/rangeplay/picturesender.h"
 #include "tools/rangeplay/playclock.h"
 #include "tools/rangeplay/replaysession.h"
@@ -58,10 +59,7 @@ private:
     Keyboard& keyboard_;
     const rangeprogram::StopSignals& stopSignals_;
 
-    std::optional<recording::Reader::Events> events_;
-    std::optional<recording::Reader::Pictures> pictureRows_;
-    std::optional<recording::ObjectEvent> nextEvent_;
-    std::optional<recording::Picture> nextPicture_;
+    Lookahead ahead_;
     std::optional<PlayClock> clock_;
     PlaySummary summary_;
     std::chrono::steady_clock::time_point lastProgress_{};

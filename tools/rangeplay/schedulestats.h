@@ -1,5 +1,6 @@
 #pragma once
-// How late the player sent each event after its scheduled time: a histogram of 10 µs steps up to
+// How late the player sent each event after its scheduled time (one sent early counts as on
+// time): a histogram of 10 µs steps up to
 // one second (later ones counted at one second), so that a replay of any length keeps a fixed
 // amount of memory and still gives the median and the 99th percentile.
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
         return c;
     };
     const auto started = std::chrono::steady_clock::now();
+    auto nextLook = started;  // of the counters, for the progress line and the losses
     int status = 0;
     try {
         while (!stopSignals.poll()) {
@@ -145,7 +147,10 @@ int main(int argc, char** argv)
             if (store->failed())
                 break;
             recorder->runFor(std::chrono::milliseconds(10));
-            progress.update(counts());
+            if (std::chrono::steady_clock::now() >= nextLook) {
+                progress.update(counts());
+                nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            }
         }
     } catch (const std::exception& e) {
         progress.interrupt();
@@ -173,6 +178,10 @@ int main(int argc, char** argv)
         writer->setMeta("droppedSamples", static_cast<std::int64_t>(last.droppedSamples));
         writer->setMeta("droppedPictures", static_cast<std::int64_t>(last.droppedPictures));
         writer->setMeta("skippedStates", static_cast<std::int64_t>(last.skippedStates));
+        timespec cpu{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        final.cpu = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
+        writer->setMeta("cpuNanoseconds", static_cast<std::int64_t>(final.cpu.count()));
         writer->commit();
         store.reset();
         writer.reset();  // closes the file: the log is checkpointed into it and removed

@@ -63,7 +63,8 @@ void Progress::interrupt()
 void Progress::finish(const Counts& counts, const std::string& file)
 {
     interrupt();
-    std::cerr << "rangerec - recorded " << file << ": " << progressText(counts);
+    std::cerr << "rangerec - recorded " << file << ": " << progressText(counts) << "  cpu "
+              << fixed(std::chrono::duration<double>(counts.cpu).count(), 2) << " s";
     if (counts.droppedSamples + counts.droppedPictures + counts.skippedStates == 0)
         std::cerr << "  nothing dropped";
     std::cerr << std::endl;

@@ -18,6 +18,7 @@ struct Counts {
     std::uint64_t droppedSamples = 0;
     std::uint64_t droppedPictures = 0;
     std::uint64_t skippedStates = 0;
+    std::chrono::nanoseconds cpu{0};  // of the whole process, every thread; in the summary only
 };
 
 // "12.5 s  objects 4  samples 1234  pictures 375  12.3 MB" and the losses when there are any.

@@ -6,8 +6,9 @@ namespace rangerec {
 
 namespace {
 
-// How long the thread rests when both queues are empty.
-constexpr std::chrono::milliseconds kIdle{2};
+// How long the thread rests when both queues are empty: short against the commit interval, long
+// enough not to wake the processor for nothing.
+constexpr std::chrono::milliseconds kIdle{10};
 // Records written between two looks at the clock.
 constexpr int kBatch = 64;
 
