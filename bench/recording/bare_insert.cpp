@@ -1,14 +1,18 @@
 // The reference of the recorder benchmark: a bare program that inserts the rows of a recording
 // into a new SQLite database with the recorder's settings (write-ahead log, synchronous NORMAL,
 // prepared statements, a commit every 50 ms), each row at the moment it was received, and
-// nothing else: no middleware, no sockets, no queues. The rows are read into memory first; the
-// processor time of the insertion alone is reported.
+// nothing else: no middleware, no sockets. A second thread reads the rows from the source ahead
+// of their time; the processor time of the inserting thread alone is reported.
 //   bench_recording_bare SOURCE.rec OUT.db
+
+#include "recording/spscring.h"
 
 #include <sqlite3.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +99,120 @@ double threadCpuSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// Reads the rows of the source in the order they were received, each with its receive time:
+// per event its object (at the discovery), the event, its state; the pictures between them.
+class RowSource {
+public:
+    explicit RowSource(const char* path)
+    {
+        if (sqlite3_open_v2(path, &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            fail(db_, path);
+        sqlite3_stmt* s = prepare(db_, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            if (name == "meta")
+                continue;
+            sqlite3_stmt* columns = prepare(db_, "SELECT * FROM " + name + " LIMIT 0");
+            std::string marks;
+            for (int c = 0; c < sqlite3_column_count(columns); ++c)
+                marks += c == 0 ? "?" : ", ?";
+            sqlite3_finalize(columns);
+            table_[name] = static_cast<int>(inserts.size());
+            inserts.push_back("INSERT INTO " + name + " VALUES (" + marks + ")");
+            if (name != "objects" && name != "events" && name != "pictures")
+                states_[name] = prepare(db_, "SELECT * FROM " + name + " WHERE event = ?");
+        }
+        sqlite3_finalize(s);
+        s = prepare(db_, "SELECT value FROM meta WHERE key = 'started'");
+        if (sqlite3_step(s) == SQLITE_ROW)
+            start = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        // The table of each object's states: its class name after "::".
+        s = prepare(db_, "SELECT id, class FROM objects");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string className = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            classOf_[sqlite3_column_int64(s, 0)] = className.substr(className.rfind(':') + 1);
+        }
+        sqlite3_finalize(s);
+        object_ = prepare(db_, "SELECT * FROM objects WHERE id = ?");
+        events_ = prepare(db_, "SELECT * FROM events ORDER BY id");
+        pictures_ = prepare(db_, "SELECT * FROM pictures ORDER BY id");
+        nextEvent_ = sqlite3_step(events_) == SQLITE_ROW;
+        nextPicture_ = sqlite3_step(pictures_) == SQLITE_ROW;
+    }
+    ~RowSource()
+    {
+        for (auto& [name, statement] : states_)
+            sqlite3_finalize(statement);
+        for (auto* statement : {object_, events_, pictures_})
+            sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    // The rows of the next event or picture, appended to `out`; false when all are read.
+    bool next(std::vector<Row>& out)
+    {
+        if (!nextEvent_ && !nextPicture_)
+            return false;
+        // events: id, object, kind, received, ...; pictures: id, received, ...
+        const bool event = nextEvent_ && (!nextPicture_ || sqlite3_column_int64(events_, 3) <=
+                                                               sqlite3_column_int64(pictures_, 1));
+        if (!event) {
+            out.push_back(rowOf(pictures_, sqlite3_column_int64(pictures_, 1), table_["pictures"]));
+            nextPicture_ = sqlite3_step(pictures_) == SQLITE_ROW;
+            return true;
+        }
+        const std::int64_t id = sqlite3_column_int64(events_, 0);
+        const std::int64_t object = sqlite3_column_int64(events_, 1);
+        const std::int64_t received = sqlite3_column_int64(events_, 3);
+        const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(events_, 2));
+        if (kind == "d")
+            out.push_back(lookup(object_, object, received, table_["objects"]));
+        out.push_back(rowOf(events_, received, table_["events"]));
+        if (kind != "x") {
+            const std::string& name = classOf_[object];
+            out.push_back(lookup(states_[name], id, received, table_[name]));
+        }
+        nextEvent_ = sqlite3_step(events_) == SQLITE_ROW;
+        return true;
+    }
+
+    std::vector<std::string> schema;
+    std::vector<std::string> inserts;
+    std::int64_t start = 0;
+
+private:
+    static Row rowOf(sqlite3_stmt* s, std::int64_t received, int table)
+    {
+        Row row;
+        row.received = received;
+        row.table = table;
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            row.values.push_back(valueOf(s, c));
+        return row;
+    }
+    Row lookup(sqlite3_stmt* s, std::int64_t key, std::int64_t received, int table)
+    {
+        sqlite3_bind_int64(s, 1, key);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            fail(db_, "a row the recording names is missing");
+        Row row = rowOf(s, received, table);
+        sqlite3_reset(s);
+        return row;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::map<std::string, int> table_;
+    std::map<std::string, sqlite3_stmt*> states_;
+    std::map<std::int64_t, std::string> classOf_;
+    sqlite3_stmt* object_ = nullptr;
+    sqlite3_stmt* events_ = nullptr;
+    sqlite3_stmt* pictures_ = nullptr;
+    bool nextEvent_ = false;
+    bool nextPicture_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -103,57 +221,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_recording_bare SOURCE.rec OUT.db\n");
         return 2;
     }
-    sqlite3* source = nullptr;
-    if (sqlite3_open_v2(argv[1], &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        fail(source, argv[1]);
-
-    // The same tables: the source's own statements.
-    std::vector<std::string> schema;
-    std::vector<std::string> tables;
-    sqlite3_stmt* s = prepare(source, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY rowid");
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-    }
-    sqlite3_finalize(s);
-
-    // Every row with the time it was received, in that order: objects and states with their event.
-    std::vector<Row> rows;
-    std::int64_t start = 0;
-    s = prepare(source, "SELECT value FROM meta WHERE key = 'started'");
-    if (sqlite3_step(s) == SQLITE_ROW)
-        start = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    std::vector<std::string> inserts;
-    for (std::size_t t = 0; t < tables.size(); ++t) {
-        const std::string& table = tables[t];
-        std::string select;
-        if (table == "meta")
-            continue;
-        if (table == "events" || table == "pictures")
-            select = "SELECT received, * FROM " + table;
-        else if (table == "objects")  // with its discovery
-            select = "SELECT e.received, o.* FROM objects o JOIN events e ON e.object = o.id AND e.kind = 'd'";
-        else  // a state, with its event
-            select = "SELECT e.received, t.* FROM " + table + " t JOIN events e ON e.id = t.event";
-        s = prepare(source, select);
-        const int columns = sqlite3_column_count(s) - 1;
-        std::string marks;
-        for (int c = 0; c < columns; ++c)
-            marks += c == 0 ? "?" : ", ?";
-        inserts.push_back("INSERT INTO " + table + " VALUES (" + marks + ")");
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            Row row;
-            row.received = sqlite3_column_int64(s, 0);
-            row.table = static_cast<int>(inserts.size()) - 1;
-            for (int c = 0; c < columns; ++c)
-                row.values.push_back(valueOf(s, c + 1));
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(source);
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.received < b.received; });
+    RowSource source(argv[1]);
 
     std::remove(argv[2]);
     sqlite3* db = nullptr;
@@ -162,11 +230,11 @@ int main(int argc, char** argv)
         fail(db, argv[2]);
     exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     exec(db, "BEGIN");
-    for (const auto& sql : schema)
+    for (const auto& sql : source.schema)
         exec(db, sql);
     exec(db, "COMMIT");
     std::vector<sqlite3_stmt*> statements;
-    for (const auto& sql : inserts)
+    for (const auto& sql : source.inserts)
         statements.push_back(prepare(db, sql));
     sqlite3_stmt* begin = prepare(db, "BEGIN");
     sqlite3_stmt* commit = prepare(db, "COMMIT");
@@ -176,21 +244,46 @@ int main(int argc, char** argv)
         sqlite3_reset(statement);
     };
 
-    // Paced as received: a row is inserted once its time has come, a commit every 50 ms.
+    // A thread of its own reads the source ahead (its time is not counted); this one inserts each
+    // row once its time has come and commits every 50 ms, as the recorder's store does.
+    recording::SpscRing<Row> rows(1 << 16);
+    std::atomic<bool> allRead{false};
+    std::thread reader([&] {
+        std::vector<Row> batch;
+        while (source.next(batch)) {
+            for (Row& row : batch)
+                while (!rows.push(std::move(row)))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            batch.clear();
+        }
+        allRead = true;
+    });
+    while (rows.size() < (1 << 15) && !allRead)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     const double cpu0 = threadCpuSeconds();
     bool open = false;
     auto opened = t0;
-    for (std::size_t i = 0; i < rows.size();) {
-        const auto due = t0 + std::chrono::nanoseconds(rows[i].received - start);
+    std::size_t inserted = 0;
+    Row row;
+    bool have = rows.pop(row);
+    while (have || !allRead || rows.size() > 0) {
+        if (!have) {
+            have = rows.pop(row);
+            if (!have)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto due = t0 + std::chrono::nanoseconds(row.received - source.start);
         const auto now = Clock::now();
         if (due > now) {
             if (open && now - opened >= std::chrono::milliseconds(50)) {
                 run(commit);
                 open = false;
             }
-            std::this_thread::sleep_until(std::min(due, now + std::chrono::milliseconds(2)));
+            std::this_thread::sleep_until(std::min(due, now + std::chrono::milliseconds(10)));
             continue;
         }
         if (!open) {
@@ -198,8 +291,9 @@ int main(int argc, char** argv)
             open = true;
             opened = Clock::now();
         }
-        bind(db, statements[static_cast<std::size_t>(rows[i].table)], rows[i].values);
-        ++i;
+        bind(db, statements[static_cast<std::size_t>(row.table)], row.values);
+        ++inserted;
+        have = rows.pop(row);
         if (Clock::now() - opened >= std::chrono::milliseconds(50)) {
             run(commit);
             open = false;
@@ -209,11 +303,12 @@ int main(int argc, char** argv)
         run(commit);
     const double cpu = threadCpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    reader.join();
     for (auto* statement : statements)
         sqlite3_finalize(statement);
     sqlite3_finalize(begin);
     sqlite3_finalize(commit);
     sqlite3_close(db);
-    std::printf("bare: %zu rows in %.1f s, cpu %.3f s\n", rows.size(), wall, cpu);
+    std::printf("bare: %zu rows in %.1f s, cpu %.3f s\n", inserted, wall, cpu);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -90,6 +91,21 @@ private:
     std::thread thread_;
 };
 
+// Processor time of every live thread of process `pid`, seconds (the scheduler's own count: the
+// tick-based counts of /proc/PID/stat stay at zero on this virtual machine).
+double cpuSeconds(int pid)
+{
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns)
+            total += ns / 1e9;
+    }
+    return total;
+}
+
 double number(const std::string& text, const std::string& pattern)
 {
     std::smatch match;
@@ -119,15 +135,25 @@ int main(int argc, char** argv)
         return 1;
     }
     double recorderCpu = 0;
+    double monitorCpu = 0;
     long sent = 0;
     {
+        // A second reference: rangemon at verbosity 0 receives the same objects through the
+        // middleware and does nothing with them.
+        vkrsim::test::Peer& monitor =
+            range.startPeer("rangemon", {"--execution", execution, "--verbosity", "0"}, ErrorOutput::WithOutput);
+        monitor.waitFor("monitoring");
+        std::this_thread::sleep_for(2s);
         PictureSender sender;
+        const double monitorBefore = cpuSeconds(monitor.process->pid());
         vkrsim::test::Peer& recorder = range.startPeer(
             "rangerec",
             {"--execution", execution, "--out", file, "--group", std::string(kGroup) + ":" + std::to_string(kPort),
              "--duration", std::to_string(seconds)},
             ErrorOutput::WithOutput);
         const auto status = recorder.process->wait(std::chrono::seconds(static_cast<long>(seconds) + 120));
+        monitorCpu = cpuSeconds(monitor.process->pid()) - monitorBefore;
+        monitor.process->stop();
         std::printf("%s", recorder.text().c_str());
         if (status.value_or(-1) != 0)
             return 1;
@@ -158,10 +184,10 @@ int main(int argc, char** argv)
     const double bareCpu = number(vkrsim::test::readFile(bareLog), "cpu ([0-9.]+) s");
     std::printf("%s", vkrsim::test::readFile(bareLog).c_str());
     std::printf("load average after the reference: %s\n", load().c_str());
-    std::printf("recorder cpu %.2f s (%.1f %% of one core), bare insertion %.2f s (%.1f %%): %.2f x; file %.1f MB, "
-                "bare %.1f MB\n",
+    std::printf("recorder cpu %.2f s (%.1f %% of one core), bare insertion %.2f s (%.1f %%): %.2f x; rangemon "
+                "receiving the same %.2f s; file %.1f MB, bare %.1f MB\n",
                 recorderCpu, 100 * recorderCpu / recorded, bareCpu, 100 * bareCpu / recorded, recorderCpu / bareCpu,
-                size, megabytes(bareFile));
+                monitorCpu, size, megabytes(bareFile));
 
     // Replays, each into a fresh execution that rangemon watches.
     std::printf("replay  rate  median ms  p99 ms  events  pictures  load average\n");

@@ -140,8 +140,8 @@ int replay(const Options& options, recording::Reader& reader, recording::Nanosec
     session.reset();  // withdraws the replayed objects
     std::cerr << "rangeplay - replayed " << summary.events << " events and " << summary.pictures
               << " pictures; schedule error median "
-              << seconds(summary.lateness.quantile(0.5).count() * 1000, 2) << " ms, 99th percentile "
-              << seconds(summary.lateness.quantile(0.99).count() * 1000, 2) << " ms" << std::endl;
+              << seconds(summary.scheduleError.quantile(0.5).count() * 1000, 2) << " ms, 99th percentile "
+              << seconds(summary.scheduleError.quantile(0.99).count() * 1000, 2) << " ms" << std::endl;
     if (summary.unsent > 0)
         std::cerr << "rangeplay - " << summary.unsent << " pictures could not be sent" << std::endl;
     return 0;

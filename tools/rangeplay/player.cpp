@@ -168,7 +168,7 @@ PlaySummary Player::play(const PlayRange& range, const StartNotice& started)
                 ++summary_.unsent;
             ahead_.popPicture();
         }
-        summary_.lateness.add(Clock::now() - due);
+        summary_.scheduleError.add(Clock::now() - due);
     }
     if (progressShown_)
         std::cerr << '\n';

@@ -33,7 +33,7 @@ struct PlaySummary {
     std::uint64_t events = 0;
     std::uint64_t pictures = 0;
     std::uint64_t unsent = 0;   // pictures the socket refused
-    ScheduleStats lateness;     // of events and pictures sent on schedule
+    ScheduleStats scheduleError;  // of every event and picture sent
     bool quit = false;          // by q or a stop signal
 };
 

@@ -1,10 +1,10 @@
 #pragma once
-// How late the player sent each event after its scheduled time (one sent early counts as on
-// time): a histogram of 10 µs steps up to
+// How far from its scheduled time the player sent each event, late or early: a histogram of 10 µs steps up to
 // one second (later ones counted at one second), so that a replay of any length keeps a fixed
 // amount of memory and still gives the median and the 99th percentile.
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -15,9 +15,9 @@ class ScheduleStats {
 public:
     ScheduleStats() : bins_(kBins, 0) {}
 
-    void add(std::chrono::nanoseconds lateness)
+    void add(std::chrono::nanoseconds error)
     {
-        const long long bin = std::max<long long>(0, lateness.count()) / kStep.count();
+        const long long bin = std::abs(error.count()) / kStep.count();
         ++bins_[static_cast<std::size_t>(std::min<long long>(bin, kBins - 1))];
         ++count_;
     }
