@@ -143,6 +143,16 @@ PlaySummary Player::play(const PlayRange& range, const StartNotice& started)
         if (!next || *next >= range.to) {
             if (!range.loop)
                 break;
+            // A round lasts as long as its stretch of the recording, even where it ends quietly
+            // (or holds nothing at all).
+            const auto roundEnd = clock_->due(range.to);
+            if (now < roundEnd) {
+                if (!handle(keyboard_.waitUntil(std::min(roundEnd, now + kSlice)), range)) {
+                    summary_.quit = true;
+                    break;
+                }
+                continue;
+            }
             seek(range.from, range);
             continue;
         }
