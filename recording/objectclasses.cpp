@@ -4,9 +4,9 @@
 
 namespace recording {
 
-const std::array<ClassNames, 5>& classNames()
+const std::array<ClassNames, kClassCount>& classNames()
 {
-    static const std::array<ClassNames, 5> names = {{
+    static const std::array<ClassNames, kClassCount> names = {{
         {ClassId::Platform, "ORVA::Platform", "Platform"},
         {ClassId::PlatformExtension, "ORVA::PlatformExtension", "PlatformExtension"},
         {ClassId::VKRsim, "HALC::VKRsim", "VKRsim"},

@@ -15,12 +15,14 @@
 #include "models/platform/platformextension.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace recording {
 
 enum class ClassId { Platform, PlatformExtension, VKRsim, SceneGenerator, ForceFeedback };
+constexpr std::size_t kClassCount = 5;
 
 struct ClassNames {
     ClassId id;
@@ -28,7 +30,7 @@ struct ClassNames {
     const char* table;  // "Platform": the table of its states, and the short name on command lines
 };
 
-const std::array<ClassNames, 5>& classNames();
+const std::array<ClassNames, kClassCount>& classNames();
 const ClassNames& namesOf(ClassId id);
 // The class named `text`, full or short, letter case aside: "Platform", "orva::platform".
 std::optional<ClassId> findClass(std::string_view text);

@@ -25,8 +25,15 @@ struct RecordedObject {
 };
 
 // Which classes to read; all of them by default.
-using ClassSet = std::array<bool, 5>;
-constexpr ClassSet kAllClasses = {true, true, true, true, true};
+using ClassSet = std::array<bool, kClassCount>;
+constexpr ClassSet allClasses()
+{
+    ClassSet all{};
+    for (bool& b : all)
+        b = true;
+    return all;
+}
+constexpr ClassSet kAllClasses = allClasses();
 
 class Reader {
 public:

@@ -55,7 +55,9 @@ private:
     ORVA::Middleware::ManagedPtr<ORVA::Middleware::Execution> pExecution_;
     ORVA::Middleware::ManagedPtr<ORVA::Middleware::Session> pSession_;
     // Per class: makes an object of it with a first state; empty for a class not replayed.
-    std::array<std::function<std::unique_ptr<Object>(const ORVA::Middleware::SDO::PublicationStateBase&)>, 5> makers_;
+    std::array<std::function<std::unique_ptr<Object>(const ORVA::Middleware::SDO::PublicationStateBase&)>,
+               recording::kClassCount>
+        makers_;
     std::unordered_map<std::int64_t, std::unique_ptr<Object>> objects_;  // by recorded object id
 };
 
