@@ -3,6 +3,8 @@
 // session to join, and the local tangent plane frame in which the UUT is tracked. Read at every
 // Join; messages go to standard output, one flushed line each.
 
+#include "rangeconfig/sticksettings.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -11,6 +13,9 @@ public:
     ConfigurationFile() = default;
 
     void setFileName(const std::string& fileName) { fileName_ = fileName; }
+
+    // The hand controller's keys (VKRsim.stickDeadZone, .panRate, .tiltRate, .stickInvertTilt).
+    const rangeconfig::StickSettings& getStickSettings() const { return stick_; }
 
     // Reads the file. Never lets a failure out: a missing file or a failure while reading is
     // reported on standard output and the values read so far are kept.
@@ -38,6 +43,7 @@ public:
 
 private:
     std::string fileName_;
+    rangeconfig::StickSettings stick_;
     std::string initRef_;
     std::string executionName_;
     std::string sessionName_;
