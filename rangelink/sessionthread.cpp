@@ -86,10 +86,11 @@ void runSession()
         pLTPSRF_ = rangeconfig::setUpFrame(config_);
         createVKRsim(*pSession_, publication);
 
+        PassNotes notes(std::cerr);
         do {
             pSession_->evokeMultipleCallbacks(kCallbackLimitMicroseconds);
             if (!pCallbackInfo->getDiscoveredSDOlist().empty())
-                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout);
+                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout, notes);
         } while (!stateBlock.stopSession);
     } catch (...) {
         const std::string what = describe(std::current_exception());

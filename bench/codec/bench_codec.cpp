@@ -3,6 +3,7 @@
 // Decode: JPEG in memory -> RGB pixels. Encode: RGB pixels -> JPEG file with default settings.
 
 #include "codec/jpegcodec.h"
+#include "support/folders.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -69,8 +70,8 @@ const Fixture& fixture(int w, int /*h*/)
 
 std::string scratchFile()
 {
-    static const std::string path = "/tmp/vkrsim-bench-codec-" + std::to_string(getpid()) + ".jpg";
-    return path;
+    static const vkrsim::test::TempDir folder("vkrsim-bench-codec");
+    return folder.file("scratch.jpg");
 }
 
 void CodecDecode(benchmark::State& state)

@@ -18,7 +18,7 @@
 
 #include "bench/middleware/rawhop.h"
 #include "bench/support/benchtools.h"
-#include "support/childprocess.h"
+#include "support/localrange.h"
 #include "middleware/middleware.h"
 #include "models/platform/platform.h"
 
@@ -33,10 +33,10 @@
 using namespace ORVA;
 using Middleware::ManagedPtr;
 using Middleware::SmartPtr;
-using Child = vkrsim::test::ChildProcess;
 using bench::monotonicNs;
 using bench::percentile;
-using vkrsim::test::readFile;
+using vkrsim::test::LocalRange;
+using vkrsim::test::Peer;
 
 namespace {
 
@@ -186,10 +186,11 @@ int pong(const std::string& execution, double seconds)
     return 0;
 }
 
-// Ping side of our round trip at `rate` Hz; gives the round trips (us), the first second dropped.
-std::vector<double> roundTrips(const std::string& self, const std::string& execution, double seconds,
-                               const std::string& legFile)
+// Ping side of our round trip at `rate` Hz; gives the round trips (us), the first second dropped,
+// and in `leg` what the pong printed.
+std::vector<double> roundTrips(LocalRange& range, double seconds, std::string& leg)
 {
+    const std::string& execution = range.execution();
     Member m(execution);
     auto servant = makeServant(m);
     std::vector<double> trips;
@@ -198,8 +199,8 @@ std::vector<double> roundTrips(const std::string& self, const std::string& execu
         if (sent > 0)
             trips.push_back(static_cast<double>(monotonicNs() - sent) / 1000.0);
     });
-    Child other({self, "--role", "pong", "--execution", execution, "--seconds", std::to_string(seconds + 2.5)},
-                legFile);
+    const Peer& other = range.startPeer(
+        "bench_middleware", {"--role", "pong", "--execution", execution, "--seconds", std::to_string(seconds + 2.5)});
     const std::int64_t start = monotonicNs();
     while (monotonicNs() < start + 1500000000)  // both objects discovered
         m.session->evokeMultipleCallbacks(10000);
@@ -212,7 +213,8 @@ std::vector<double> roundTrips(const std::string& self, const std::string& execu
         for (std::int64_t left = next + period - monotonicNs(); left > 0; left = next + period - monotonicNs())
             m.session->evokeMultipleCallbacks(static_cast<unsigned long>(left / 1000));
     }
-    other.wait(std::chrono::hours(24));
+    other.process->wait(std::chrono::hours(24));
+    leg = other.text();
     if (trips.size() > 100)
         trips.erase(trips.begin(), trips.begin() + 100);
     return trips;
@@ -248,10 +250,10 @@ private:
 };
 
 // Subscribes, runs the publisher child, and gives the latencies of every state change (us) and
-// the time over which they came.
-std::vector<double> measure(const std::string& self, const std::string& execution, int objects, double rate,
-                            double seconds, double& spanSeconds)
+// the time over which they came; the child's own line goes to standard output.
+std::vector<double> measure(LocalRange& range, int objects, double rate, double seconds, double& spanSeconds)
 {
+    const std::string& execution = range.execution();
     Member m(execution);
     std::vector<double> latencies;
     using namespace Middleware::Callback;
@@ -260,8 +262,10 @@ std::vector<double> measure(const std::string& self, const std::string& executio
         SmartPtr<Platform::StateChangeCallbackFactory>(new ProbeFactory(&latencies)),
         SmartPtr<Platform::DestructionCallbackFactory>(
             new NullCallbackFactory<Platform::ProxyHandle, DestructionTag>()))));
-    Child publisher({self, "--role", "publisher", "--execution", execution, "--objects", std::to_string(objects),
-                     "--rate", std::to_string(rate), "--seconds", std::to_string(seconds)});
+    const Peer& publisher = range.startPeer("bench_middleware",
+                                            {"--role", "publisher", "--execution", execution, "--objects",
+                                             std::to_string(objects), "--rate", std::to_string(rate), "--seconds",
+                                             std::to_string(seconds)});
     const std::int64_t end = monotonicNs() + static_cast<std::int64_t>((seconds + 3) * 1e9);
     std::int64_t first = 0, last = 0;
     while (monotonicNs() < end) {
@@ -271,7 +275,8 @@ std::vector<double> measure(const std::string& self, const std::string& executio
                 first = last;
         }
     }
-    publisher.wait(std::chrono::hours(24));
+    publisher.process->wait(std::chrono::hours(24));
+    std::fputs(publisher.text().c_str(), stdout);
     spanSeconds = static_cast<double>(last - first) / 1e9;
     return latencies;
 }
@@ -303,56 +308,68 @@ int main(int argc, char* argv[])
     if (argc == 2)
         seconds = std::stod(argv[1]);
 
-    const std::string dir = vkrsim::test::builtProgramDir(), self = dir + "/bench_middleware";
-    execution = "bench." + std::to_string(getpid());
-    Child manager({dir + "/orva-executionmanager", "--execution", execution}, "/dev/null");
+    LocalRange range("bench");
+    range.startManager();
 
-    const std::string tmp = "/tmp/bench_middleware." + std::to_string(getpid());
     const std::string secs = std::to_string(static_cast<int>(seconds));
+    std::string pingText;
     {
-        Child pong({"/usr/bin/ddsperf", "-D", std::to_string(static_cast<int>(seconds) + 2), "pong", "waitset"},
-                   tmp + ".pong");
-        Child ping({"/usr/bin/ddsperf", "-D", secs, "ping", "100Hz", "waitset"}, tmp + ".ping");
-        ping.wait(std::chrono::hours(24));
+        const Peer& pong =
+            range.startPeer("/usr/bin/ddsperf", {"-D", std::to_string(static_cast<int>(seconds) + 2), "pong", "waitset"},
+                            vkrsim::test::ErrorOutput::Inherited, "ddsperf-pong");
+        const Peer& ping = range.startPeer("/usr/bin/ddsperf", {"-D", secs, "ping", "100Hz", "waitset"},
+                                           vkrsim::test::ErrorOutput::Inherited, "ddsperf-ping");
+        ping.process->wait(std::chrono::hours(24));
+        pong.process->stop();
+        pingText = ping.text();
     }
-    const std::string pingText = readFile(tmp + ".ping");
     const double rtt50 = ddsperfRoundTrip(pingText, "50%"), rtt99 = ddsperfRoundTrip(pingText, "99%");
 
     double span = 0;
     std::vector<double> latencies;
+    std::string rawText;
     {
         const std::string rawTopic = "bench_raw_" + std::to_string(getpid());
-        Child rawSub({self, "--role", "rawsub", "--topic", rawTopic, "--seconds", std::to_string(seconds)},
-                     tmp + ".raw");
-        Child rawPub({self, "--role", "rawpub", "--topic", rawTopic, "--seconds", std::to_string(seconds)});
-        latencies = measure(self, execution, 1, 100, seconds, span);
-        rawPub.wait(std::chrono::hours(24));
-        rawSub.wait(std::chrono::hours(24));
+        const Peer& rawSub = range.startPeer(
+            "bench_middleware", {"--role", "rawsub", "--topic", rawTopic, "--seconds", std::to_string(seconds)},
+            vkrsim::test::ErrorOutput::Inherited, "rawsub");
+        const Peer& rawPub = range.startPeer(
+            "bench_middleware", {"--role", "rawpub", "--topic", rawTopic, "--seconds", std::to_string(seconds)},
+            vkrsim::test::ErrorOutput::Inherited, "rawpub");
+        latencies = measure(range, 1, 100, seconds, span);
+        rawPub.process->wait(std::chrono::hours(24));
+        std::fputs(rawPub.text().c_str(), stdout);
+        rawSub.process->wait(std::chrono::hours(24));
+        rawText = rawSub.text();
     }
     if (latencies.size() > 100)
         latencies.erase(latencies.begin(), latencies.begin() + 100);  // first second: warm-up
     const double one50 = percentile(latencies, 0.5), one99 = percentile(latencies, 0.99);
     double raw50 = 0, raw99 = 0;
     std::size_t rawCount = 0;
-    std::sscanf(readFile(tmp + ".raw").c_str(), "%lf %lf %zu", &raw50, &raw99, &rawCount);
+    std::sscanf(rawText.c_str(), "%lf %lf %zu", &raw50, &raw99, &rawCount);
 
-    const auto trips = roundTrips(self, execution, seconds, tmp + ".leg");
+    std::string legText;
+    const auto trips = roundTrips(range, seconds, legText);
     const double our50 = percentile(trips, 0.5), our99 = percentile(trips, 0.99);
     double leg50 = 0, leg99 = 0;
-    std::sscanf(readFile(tmp + ".leg").c_str(), "%lf %lf", &leg50, &leg99);
+    std::sscanf(legText.c_str(), "%lf %lf", &leg50, &leg99);
 
+    std::string subText;
     {
-        Child sub({"/usr/bin/ddsperf", "-D", std::to_string(static_cast<int>(seconds) + 2), "sub", "waitset"},
-                  tmp + ".sub");
+        const Peer& sub =
+            range.startPeer("/usr/bin/ddsperf", {"-D", std::to_string(static_cast<int>(seconds) + 2), "sub", "waitset"},
+                            vkrsim::test::ErrorOutput::Inherited, "ddsperf-sub");
         usleep(300000);
-        Child pub({"/usr/bin/ddsperf", "-D", secs, "pub", "size", "200"}, tmp + ".pub");
-        pub.wait(std::chrono::hours(24));
+        const Peer& pub = range.startPeer("/usr/bin/ddsperf", {"-D", secs, "pub", "size", "200"},
+                                          vkrsim::test::ErrorOutput::Inherited, "ddsperf-pub");
+        pub.process->wait(std::chrono::hours(24));
+        sub.process->stop();
+        subText = sub.text();
     }
-    const double ddsRate = ddsperfRate(readFile(tmp + ".sub"));
-    const auto changes = measure(self, execution, 100, 0, seconds, span);
+    const double ddsRate = ddsperfRate(subText);
+    const auto changes = measure(range, 100, 0, seconds, span);
     const double ourRate = span > 0 ? static_cast<double>(changes.size()) / span : 0;
-    for (const char* suffix : {".ping", ".pong", ".sub", ".pub", ".leg", ".raw"})
-        std::remove((tmp + suffix).c_str());
 
     std::printf("ddsperf round trip at 100 Hz:       median %8.1f us   p99 %8.1f us\n", rtt50, rtt99);
     std::printf("commit -> state-change callback:    median %8.1f us   p99 %8.1f us   (%zu samples)\n", one50,

@@ -17,7 +17,7 @@
 #include "bench/rangelink/linkstats.h"
 #include "bench/rangelink/probe.h"
 #include "bench/support/benchtools.h"
-#include "support/childprocess.h"
+#include "support/localrange.h"
 #include "stateblock/stateblock.h"
 #include "desktop/messagebox.h"
 #include "rangelink/sessionthread.h"
@@ -39,6 +39,8 @@
 using linkbench::LagSample;
 using linkbench::PassMarks;
 using linkbench::Spread;
+using vkrsim::test::LocalRange;
+using vkrsim::test::Peer;
 
 namespace {
 
@@ -61,12 +63,6 @@ struct Phase {
     std::vector<PassMarks> passes;
     std::uint64_t logBytes = 0;
     double logSeconds = 0;
-};
-
-struct Setup {
-    std::string programDir;
-    std::string workDir;
-    std::string execution;
 };
 
 void readProbe(const std::string& path, Phase& phase)
@@ -101,7 +97,7 @@ void sleepMs(int ms)
 class RunningSession {
 public:
     explicit RunningSession(const std::string& logPath)
-        : log_(logPath, &bench::systemNs), console_(std::cout.rdbuf(&log_))
+        : log_(logPath, &bench::systemNs), console_(std::make_unique<vkrsim::test::ConsoleCapture>(log_))
     {
         stateBlock.stopSession = false;
         thread_ = std::thread([] { sessionThread(nullptr); });
@@ -116,40 +112,37 @@ public:
         if (thread_.joinable()) {
             stateBlock.stopSession = true;
             thread_.join();
-            std::cout.rdbuf(console_);
+            console_.reset();
         }
         return log_;
     }
 
 private:
     linkbench::CycleLog log_;
-    std::streambuf* console_;
+    std::unique_ptr<vkrsim::test::ConsoleCapture> console_;
     std::thread thread_;
 };
 
 // uutsim publishes `count` Platforms at `rate` Hz for `seconds`; with `session`, the session thread
-// runs meanwhile with its console log in `<work>/<name>.log`.
-Phase runPhase(const Setup& setup, const std::string& name, int count, double rate, double seconds, bool session)
+// runs meanwhile with its console log in `<folder>/<name>.log`.
+Phase runPhase(LocalRange& range, const std::string& name, int count, double rate, double seconds, bool session)
 {
     Phase phase;
-    const std::string result = setup.workDir + "/" + name + ".probe";
-    vkrsim::test::ChildProcess probe({setup.programDir + "/bench_rangelink", "--role", "probe", "--execution", setup.execution,
-                        "--out", result},
-                       setup.workDir + "/" + name + ".probe.log");
+    const std::string result = range.file(name + ".probe");
+    const Peer& probe = range.startPeer("bench_rangelink", {"--role", "probe", "--execution", range.execution(),
+                                                            "--out", result},
+                                        vkrsim::test::ErrorOutput::Inherited, name + ".probe");
     sleepMs(1500);  // joined and subscribed
 
     std::unique_ptr<RunningSession> running;
     if (session) {
-        running = std::make_unique<RunningSession>(setup.workDir + "/" + name + ".log");
+        running = std::make_unique<RunningSession>(range.file(name + ".log"));
         sleepMs(1500);  // joined, subscribed, VKRsim object created
     }
-    {
-        vkrsim::test::ChildProcess uutsim({setup.programDir + "/uutsim", "--execution", setup.execution, "--count",
-                             std::to_string(count), "--rate", std::to_string(rate), "--duration",
-                             std::to_string(seconds)},
-                            setup.workDir + "/" + name + ".uutsim.log");
-        uutsim.wait(std::chrono::hours(24));
-    }
+    const Peer& uutsim = range.startPeer("uutsim", {"--execution", range.execution(), "--count", std::to_string(count),
+                                                    "--rate", std::to_string(rate), "--duration", std::to_string(seconds)},
+                                         vkrsim::test::ErrorOutput::Inherited, name + ".uutsim");
+    uutsim.process->wait(std::chrono::hours(24));
     sleepMs(500);  // the last updates through
     if (running) {
         const linkbench::CycleLog& log = running->finish();
@@ -159,7 +152,7 @@ Phase runPhase(const Setup& setup, const std::string& name, int count, double ra
         if (phase.passes.size() > 1)
             phase.logSeconds = static_cast<double>(phase.passes.back().startNs - phase.passes.front().startNs) / 1e9;
     }
-    probe.stop();
+    probe.process->stop();
     readProbe(result, phase);
     return phase;
 }
@@ -209,37 +202,19 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    Setup setup;
-    setup.programDir = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/bench_rangelink.XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bench_rangelink - mkdtemp");
-        return 1;
-    }
-    setup.workDir = pattern;
-    setup.execution = "linkbench." + std::to_string(getpid());
-    if (chdir(setup.workDir.c_str()) != 0) {
-        std::perror("bench_rangelink - chdir");
-        return 1;
-    }
+    LocalRange range("linkbench");
     // The frame origin is uutsim's default centre, so the UUT circles around the frame's origin.
-    std::ofstream("config.txt") << "ORVA.executionName=" << setup.execution
-                                << "\nORVA.sessionName=LinkBench\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                   "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
+    range.writeConfig("LinkBench");
     desktop::setMessageBoxHandler(&answerAtOnce);
 
     Phase reference, endToEnd, load;
-    {
-        vkrsim::test::ChildProcess manager({setup.programDir + "/orva-executionmanager", "--execution", setup.execution},
-                             "/dev/null");
-        sleepMs(500);
-        std::fprintf(stderr, "bench_rangelink: reference, %.0f s\n", seconds);
-        reference = runPhase(setup, "reference", 1, 100, seconds, false);
-        std::fprintf(stderr, "bench_rangelink: end to end, %.0f s\n", seconds);
-        endToEnd = runPhase(setup, "endtoend", 1, 100, seconds, true);
-        std::fprintf(stderr, "bench_rangelink: 200 Platforms at 10 Hz, %.0f s\n", loadSeconds);
-        load = runPhase(setup, "load", 200, 10, loadSeconds, true);
-    }
+    range.startManager();
+    std::fprintf(stderr, "bench_rangelink: reference, %.0f s\n", seconds);
+    reference = runPhase(range, "reference", 1, 100, seconds, false);
+    std::fprintf(stderr, "bench_rangelink: end to end, %.0f s\n", seconds);
+    endToEnd = runPhase(range, "endtoend", 1, 100, seconds, true);
+    std::fprintf(stderr, "bench_rangelink: 200 Platforms at 10 Hz, %.0f s\n", loadSeconds);
+    load = runPhase(range, "load", 200, 10, loadSeconds, true);
 
     const std::int64_t warmUp = 1000000000;  // first second of each phase: discovery, first samples
     const Spread ref = linkbench::spreadOf(lagsMs(reference.platform, warmUp));
@@ -317,6 +292,5 @@ int main(int argc, char* argv[])
     if (errorBoxes > 0)
         std::printf("  %d error box(es) shown: see standard error\n", errorBoxes.load());
 
-    std::system(("rm -rf '" + setup.workDir + "'").c_str());
     return errorBoxes > 0 ? 1 : 0;
 }

@@ -5,13 +5,12 @@
 #include "bench/rangelink/cyclelog.h"
 #include "bench/rangelink/lagmatcher.h"
 #include "bench/rangelink/linkstats.h"
+#include "support/childprocess.h"
+#include "support/folders.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <unordered_map>
@@ -80,32 +79,11 @@ std::int64_t fakeClock()
 // A fresh log file in its own directory, removed afterwards.
 class LogFile {
 public:
-    LogFile()
-    {
-        char pattern[] = "/tmp/linkbench-test-XXXXXX";
-        if (mkdtemp(pattern))
-            dir_ = pattern;
-    }
-    ~LogFile()
-    {
-        std::remove(path().c_str());
-        rmdir(dir_.c_str());
-    }
-    std::string path() const { return dir_ + "/console.log"; }
-    std::string text() const
-    {
-        std::string text;
-        if (std::FILE* f = std::fopen(path().c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-                text.append(buffer, n);
-            std::fclose(f);
-        }
-        return text;
-    }
+    std::string path() const { return dir_.file("console.log"); }
+    std::string text() const { return vkrsim::test::readFile(path()); }
 
 private:
-    std::string dir_;
+    vkrsim::test::TempDir dir_{"linkbench-test"};
 };
 
 void line(std::ostream& out, std::int64_t at, const std::string& label, double value)

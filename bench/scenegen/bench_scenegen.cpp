@@ -14,8 +14,8 @@
 #include "sightview/sightviewthread.h"
 #include "sightview/snapimage.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
 #include "support/groupsocket.h"
+#include "support/localrange.h"
 #include "tools/scenegen/jpegfit.h"
 #include "tools/scenegen/renderer.h"
 #include "tools/scenegen/scene.h"
@@ -32,8 +32,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <future>
@@ -88,22 +86,15 @@ void printRow(const char* what, const std::vector<double>& v)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/bench-scenegen-XXXXXX";
-    const std::string dir = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir);
-    {
-        std::ofstream scene(dir + "/SceneGeneratorconfig.xml");
-        scene << "<MGXML><multicast_address>" << kGroup << "</multicast_address><modelpath><path>" << VKRSIM_DATA_DIR
-              << "</path></modelpath></MGXML>\n";
-    }
-    const std::string execution = "BenchScenegen." + std::to_string(::getpid());
+    vkrsim::test::LocalRange range("BenchScenegen");
+    range.writeSceneSettings(kGroup, {VKRSIM_DATA_DIR});
+    const std::string& execution = range.execution();
 
     // VKRsim's sight window, drawing each picture it receives.
     stateBlock.stopRender = false;
     std::thread sight([] { sightViewThread(nullptr); });
 
-    vkrsim::test::ChildProcess manager({bin + "/orva-executionmanager", "--execution", execution}, dir + "/manager.log", "", true);
+    range.startManager();
     int optionCount = 2;
     const char* options[] = {"-joinTimeout", "10000", nullptr};
     auto runtime = Mw::init(Mw::Configuration(optionCount, options, "bench", ""));
@@ -128,8 +119,8 @@ int main(int argc, char** argv)
     std::printf("scenegen bench: 640x480, 30/s asked, sight window drawing, %u cores\n",
                 std::thread::hardware_concurrency());
     {
-        vkrsim::test::ChildProcess scenegen({bin + "/scenegen", "--execution", execution, "--group", kGroup, "--rate", "30"},
-                              dir + "/scenegen.log", "", true);
+        const vkrsim::test::Peer& scenegen = range.startPeer(
+            "scenegen", {"--execution", execution, "--group", kGroup, "--rate", "30"}, vkrsim::test::ErrorOutput::WithOutput);
         // Warm up until pictures flow.
         for (int i = 0; i < 200 && catcher.next(100) < 0; ++i) {
         }
@@ -191,8 +182,8 @@ int main(int argc, char** argv)
         printRow("latency", latency);
         if (missed)
             std::printf("  %d views never seen within 2 s\n", missed);
-        scenegen.stop();
-        const std::string log = vkrsim::test::readFile(dir + "/scenegen.log");
+        scenegen.process->stop();
+        const std::string log = scenegen.text();
         const auto at = log.find("per picture");
         if (at != std::string::npos)
             std::printf("  scenegen's own figures: %s", log.substr(at).substr(0, log.substr(at).find('\n') + 1).c_str());
@@ -256,7 +247,5 @@ int main(int argc, char** argv)
     session.reset();
     exec.reset();
     runtime.reset();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -11,6 +11,9 @@
 #include "sightview/scenesettings.h"
 #include "sightview/snapimage.h"
 #include "sightview/sightviewthread.h"
+#include "support/childprocess.h"
+#include "support/folders.h"
+#include "support/rangefiles.h"
 
 #include <osg/RenderInfo>
 
@@ -18,9 +21,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +29,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,8 +37,6 @@
 #include <vector>
 
 using namespace sightview;
-
-extern char** environ;
 
 namespace {
 
@@ -59,16 +57,8 @@ int runGStreamer(int rate, int pictures, const std::string& sink)
         args.emplace_back("filesink");
         args.emplace_back("location=" + sink);
     }
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    vkrsim::test::ChildProcess gstreamer(args);
+    return gstreamer.wait(std::chrono::hours(1)).value_or(-1);
 }
 
 std::vector<unsigned char> readAll(const std::string& path)
@@ -217,27 +207,17 @@ RateResult measureRate(int rate, int pictures)
                           static_cast<double>(std::max<std::uint64_t>(1, cycles))};
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The whole run in a private working folder, removed on the way out.
+int run(int pictures)
 {
-    // Line by line, so that a profiler can be started at the phase it is meant for.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int pictures = argc > 1 ? std::atoi(argv[1]) : 600;
-    namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / ("bench_sightview-" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    fs::current_path(work);
-    {
-        std::ofstream scene("SceneGeneratorconfig.xml");
-        scene << "<MGXML><multicast_address>" << kGroup << "</multicast_address><modelpath><path>"
-              << VKRSIM_DATA_DIR << "</path></modelpath></MGXML>\n";
-    }
-    if (runGStreamer(30, 1, (work / "sample.jpg").string()) != 0) {
+    const vkrsim::test::TempDir work("bench_sightview");
+    const vkrsim::test::WorkingDirectory inside(work.path());
+    vkrsim::test::writeSceneFile(work.path(), kGroup, {VKRSIM_DATA_DIR});
+    if (runGStreamer(30, 1, work.file("sample.jpg")) != 0) {
         std::fprintf(stderr, "bench_sightview - gst-launch-1.0 failed\n");
         return 1;
     }
-    const std::vector<unsigned char> sample = readAll((work / "sample.jpg").string());
+    const std::vector<unsigned char> sample = readAll(work.file("sample.jpg"));
     std::printf("picture: 640 x 480, %zu bytes\n", sample.size());
 
     readSceneSettings();
@@ -262,9 +242,17 @@ int main(int argc, char** argv)
     const Times bareAfter = bareCycleMs(sample, 300);
     std::printf("bare decode+encode+decode again: median %.3f ms, mean %.3f ms\n", bareAfter.median, bareAfter.mean);
     std::fflush(stdout);
-    std::error_code ec;
-    fs::current_path("/", ec);
-    fs::remove_all(work, ec);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Line by line, so that a profiler can be started at the phase it is meant for.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int status = run(argc > 1 ? std::atoi(argv[1]) : 600);
+    std::fflush(stdout);
     // The render thread waits for a next picture that will not come; end without unwinding it.
-    std::_Exit(0);
+    std::_Exit(status);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces shared by the hand-run benchmarks: the clocks and percentiles. Child processes,
-// names and files come from the tests' live-range harness (tests/support/liverange.h).
+// Small pieces shared by the hand-run benchmarks: the clocks and percentiles. Folders, names,
+// range peers and the console capture come from the one harness (tests/support/localrange.h).
 
 #include <time.h>
 

@@ -1,20 +1,21 @@
 // Join/Resign and Start/stop-render cycles in one process, through the state block and the real
-// session and render threads (the render thread's window on a private X display, pictures sent to
-// it meanwhile). Threads, descriptors and resident memory are compared before the first cycle and
-// after the last. Built in a sanitizer build folder it is the leak and race check of the cycles:
+// session and render threads, started as the dialog starts them (the render thread's window on a
+// private X display, pictures sent to it meanwhile). Threads, descriptors, address space and
+// resident memory are compared before the first cycle and after the last. Built in a sanitizer build folder it is the leak and race check of the cycles:
 //   cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
 //   cmake --build build-asan --target soak_cycles
 //   scripts/isolated scripts/with-display build-asan/bin/soak_cycles [CYCLES]
 // (-fsanitize=thread in a folder of its own for races.)
 
+#include "console/workerlauncher.h"
 #include "desktop/messagebox.h"
 #include "rangelink/sessionthread.h"
 #include "sightview/sightviewthread.h"
 #include "sightview/snapimage.h"
-#include "soak/support/consoletap.h"
+#include "soak/support/consolefigures.h"
 #include "soak/support/procstat.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
+#include "support/localrange.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,13 +27,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ErrorOutput;
 using namespace std::chrono_literals;
 
 namespace {
@@ -105,15 +105,25 @@ bool within(std::chrono::milliseconds timeout, Predicate p)
 void print(const char* what, const soak::ProcessFigures& before, const soak::ProcessFigures& first,
            const soak::ProcessFigures& after)
 {
-    std::printf("  %s: threads %d, %d, %d; descriptors %d, %d, %d; resident %.1f, %.1f, %.1f MB "
-                "(before the first cycle, after it, after the last)\n",
+    std::printf("  %s: threads %d, %d, %d; descriptors %d, %d, %d; address space %.1f, %.1f, %.1f MB; "
+                "resident %.1f, %.1f, %.1f MB (before the first cycle, after it, after the last)\n",
                 what, before.threads, first.threads, after.threads, before.fds, first.fds, after.fds,
-                before.rssKb / 1024.0, first.rssKb / 1024.0, after.rssKb / 1024.0);
+                before.vmKb / 1024.0, first.vmKb / 1024.0, after.vmKb / 1024.0, before.rssKb / 1024.0,
+                first.rssKb / 1024.0, after.rssKb / 1024.0);
 }
 
-bool flat(const soak::ProcessFigures& first, const soak::ProcessFigures& after)
+// A thread left unjoined keeps 8 MiB of address space. Render cycles are not held to it: each
+// window's GL context makes Mesa's llvmpipe map about 10 MB more of code space for its shaders.
+bool flat(const soak::ProcessFigures& first, const soak::ProcessFigures& after, bool addressSpace)
 {
-    return after.threads <= first.threads && after.fds <= first.fds;
+    return after.threads <= first.threads && after.fds <= first.fds &&
+           (!addressSpace || after.vmKb - first.vmKb < 4 * 1024);
+}
+
+// Runs `entry` as the dialog does: on the launcher, reclaimed before the next spawn.
+bool start(console::WorkerLauncher& launcher, ACE_THR_FUNC entry)
+{
+    return launcher.spawn(entry, nullptr) == console::WorkerLauncher::Result::Started;
 }
 
 }  // namespace
@@ -121,21 +131,10 @@ bool flat(const soak::ProcessFigures& first, const soak::ProcessFigures& after)
 int main(int argc, char** argv)
 {
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 100;
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/soak-cycles-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
-        std::perror("soak_cycles");
-        return 1;
-    }
-    const std::string dir = pattern;
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    const std::string execution = "SoakCycles." + std::to_string(::getpid());
-    std::ofstream("config.txt") << "ORVA.executionName=" << execution
-                                << "\nORVA.sessionName=VKRsim\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                   "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
-    std::ofstream("SceneGeneratorconfig.xml") << "<MGXML><multicast_address>" << kGroup
-                                              << "</multicast_address><modelpath><path>" << VKRSIM_DATA_DIR
-                                              << "</path></modelpath></MGXML>\n";
+    vkrsim::test::LocalRange range("SoakCycles");
+    ::setenv("XDG_RUNTIME_DIR", range.folder().c_str(), 1);
+    range.writeConfig("VKRsim");
+    range.writeSceneSettings(kGroup, {VKRSIM_DATA_DIR});
     desktop::setMessageBoxHandler(&answerAtOnce);
     bool ok = true;
 
@@ -148,40 +147,39 @@ int main(int argc, char** argv)
         for (int i = 0; i < cycles; ++i) {
             stateBlock.stopRender = false;
             const auto shown = sightview::feedStatistics().picturesShown.load();
-            std::atomic<bool> done{false};
-            std::thread render([&done] {
-                sightViewThread(nullptr);
-                done = true;
-            });
+            if (!start(console::renderLauncher(), &sightViewThread)) {
+                std::printf("  render cycle %d: the thread did not start\n", i);
+                ok = false;
+                break;
+            }
             if (!within(20s, [&] { return sightview::feedStatistics().picturesShown > shown + 2; }))
                 ++notDrawing;
             stateBlock.stopRender = true;
-            if (!within(20s, [&] { return done.load(); })) {
+            if (!within(20s, [&] { return !console::renderLauncher().running(); })) {
                 std::printf("  render cycle %d: the thread did not end within 20 s of the stop\n", i);
                 ok = false;
             }
-            render.join();
             if (i == 0)
                 first = soak::processFigures();
         }
         stateBlock.stopRender = false;
         std::this_thread::sleep_for(1s);
+        console::renderLauncher().reclaim();
         const auto after = soak::processFigures();
         std::printf("%d Start/stop-render cycles (%d without 3 pictures shown within 20 s)\n", cycles, notDrawing);
         print("render", before, first, after);
-        ok = ok && notDrawing == 0 && flat(first, after);
+        ok = ok && notDrawing == 0 && flat(first, after, false);
     } else {
         std::printf("no display: render cycles left out\n");
     }
 
     // Join / Resign.
     {
-        ChildProcess manager({bin + "/orva-executionmanager", "--execution", execution}, dir + "/manager.log", dir, true);
-        std::this_thread::sleep_for(1s);
-        ChildProcess uutsim({bin + "/uutsim", "--execution", execution, "--count", "2", "--rate", "10"},
-                            dir + "/uutsim.log", dir, true);
-        soak::ConsoleTap tap;
-        soak::ConsoleRedirect redirect(tap);
+        range.startManager();
+        range.startPeer("uutsim", {"--execution", range.execution(), "--count", "2", "--rate", "10"},
+                        ErrorOutput::WithOutput);
+        soak::ConsoleFigures tap;
+        const vkrsim::test::ConsoleCapture capture([&tap](const std::string& line) { tap.take(line); });
         const auto before = soak::processFigures();
         soak::ProcessFigures first;
         int notFollowing = 0;
@@ -189,31 +187,30 @@ int main(int argc, char** argv)
             const auto passes = tap.passes.load();
             tap.platforms = -1;
             stateBlock.stopSession = false;
-            std::atomic<bool> done{false};
-            std::thread session([&done] {
-                sessionThread(nullptr);
-                done = true;
-            });
+            if (!start(console::sessionLauncher(), &sessionThread)) {
+                std::printf("  session cycle %d: the thread did not start\n", i);
+                ok = false;
+                break;
+            }
             if (!within(20s, [&] { return tap.passes > passes + 2 && tap.platforms == 2; }))
                 ++notFollowing;
             stateBlock.stopSession = true;
-            if (!within(20s, [&] { return done.load(); })) {
+            if (!within(20s, [&] { return !console::sessionLauncher().running(); })) {
                 std::printf("  session cycle %d: the thread did not end within 20 s of Resign\n", i);
                 ok = false;
             }
-            session.join();
             if (i == 0)
                 first = soak::processFigures();
         }
         std::this_thread::sleep_for(1s);
+        console::sessionLauncher().reclaim();
         const auto after = soak::processFigures();
         std::printf("%d Join/Resign cycles (%d without following the 2 Platforms within 20 s), %d error box(es)\n",
                     cycles, notFollowing, errorBoxes.load());
         print("session", before, first, after);
-        ok = ok && notFollowing == 0 && errorBoxes == 0 && flat(first, after);
+        ok = ok && notFollowing == 0 && errorBoxes == 0 && flat(first, after, true);
     }
     std::printf("soak_cycles: %s\n", ok ? "passed" : "FAILED");
     std::fflush(stdout);
-    std::system(("rm -rf '" + dir + "'").c_str());
     return ok ? 0 : 1;
 }

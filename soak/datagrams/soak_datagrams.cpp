@@ -13,6 +13,8 @@
 #include "sightview/sightviewthread.h"
 #include "sightview/snapimage.h"
 #include "stateblock/stateblock.h"
+#include "support/folders.h"
+#include "support/rangefiles.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -144,16 +145,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "soak_datagrams: needs an X display\n");
         return 1;
     }
-    char pattern[] = "/tmp/soak-datagrams-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
-        std::perror("soak_datagrams");
-        return 1;
-    }
-    const std::string dir = pattern;
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    std::ofstream("SceneGeneratorconfig.xml") << "<MGXML><multicast_address>" << kGroup
-                                              << "</multicast_address><modelpath><path>" << VKRSIM_DATA_DIR
-                                              << "</path></modelpath></MGXML>\n";
+    // No range: the sight view alone, in a private working folder that holds its exchange files.
+    const vkrsim::test::TempDir dir("vkrsim-SoakDatagrams");
+    const vkrsim::test::WorkingDirectory inside(dir.path());
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    vkrsim::test::writeSceneFile(dir.path(), kGroup, {VKRSIM_DATA_DIR});
 
     // The pictures.
     std::vector<Bytes> good;
@@ -341,6 +337,5 @@ int main(int argc, char** argv)
                 limitedSent, limitedShown);
     std::printf("  view drawing to the end: %s; every good picture taken was shown: %s\n", drawing ? "yes" : "NO",
                 allShown ? "yes" : "NO");
-    std::system(("rm -rf '" + dir + "'").c_str());
     return drawing && allShown && limitedShown == 0 ? 0 : 1;
 }

@@ -14,26 +14,26 @@
 #include "bench/support/benchtools.h"
 #include "desktop/messagebox.h"
 #include "rangelink/sessionthread.h"
-#include "soak/support/consoletap.h"
+#include "soak/support/consolefigures.h"
 #include "soak/support/procstat.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
+#include "support/localrange.h"
 
 #include <dds/dds.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
 #include <thread>
 
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ConsoleCapture;
+using vkrsim::test::ErrorOutput;
+using vkrsim::test::Peer;
 using namespace std::chrono_literals;
 
 namespace {
@@ -143,30 +143,20 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--writer")
         return runWriter(argv[2], std::atoi(argv[3]));
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/soak-foreign-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
-        std::perror("soak_foreign");
-        return 1;
-    }
-    const std::string dir = pattern;
-    const std::string execution = "SoakForeign." + std::to_string(::getpid());
-    std::ofstream("config.txt") << "ORVA.executionName=" << execution
-                                << "\nORVA.sessionName=VKRsim\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                   "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
+    vkrsim::test::LocalRange range("SoakForeign");
+    const std::string& execution = range.execution();
+    range.writeConfig("VKRsim");
     desktop::setMessageBoxHandler(&answerAtOnce);
-    ChildProcess manager({bin + "/orva-executionmanager", "--execution", execution}, dir + "/manager.log", dir, true);
-    std::this_thread::sleep_for(1s);
-    ChildProcess uutsim({bin + "/uutsim", "--execution", execution, "--count", "2", "--rate", "10"}, dir + "/uutsim.log",
-                        dir, true);
+    range.startManager();
+    range.startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "10"}, ErrorOutput::WithOutput);
 
-    soak::ConsoleTap tap, errors;
-    soak::ConsoleRedirect redirect(tap);
-    std::streambuf* const savedCerr = std::cerr.rdbuf(&errors);
+    soak::ConsoleFigures tap, errors;
+    auto console = std::make_unique<ConsoleCapture>([&tap](const std::string& line) { tap.take(line); });
+    auto errorStream =
+        std::make_unique<ConsoleCapture>([&errors](const std::string& line) { errors.take(line); }, std::cerr);
     stateBlock.stopSession = false;
     std::thread session([] { sessionThread(nullptr); });
     if (!vkrsim::test::eventually([&] { return tap.platforms == 2; }, 20s)) {
-        std::cerr.rdbuf(savedCerr);
         std::printf("soak_foreign: the session does not follow the 2 Platforms\n");
         stateBlock.stopSession = true;
         session.join();
@@ -176,28 +166,26 @@ int main(int argc, char** argv)
     const auto before = soak::processFigures();
     const auto droppedBefore = tap.dropped.load() + errors.dropped.load();
     long wrongCount = 0, notFinite = 0;
-    int status = -1;
-    {
-        ChildProcess writer({bin + "/soak_foreign", "--writer", execution, std::to_string(rounds)}, dir + "/writer.log",
-                            dir, true);
-        while (writer.running()) {
-            std::this_thread::sleep_for(5ms);
-            wrongCount += tap.platforms != 2;
-            notFinite += !std::isfinite(static_cast<double>(stateBlock.uutX)) ||
-                         !std::isfinite(static_cast<double>(stateBlock.sightPsi));
-        }
-        status = writer.wait(1s).value_or(-1);
+    const Peer& writer =
+        range.startPeer("soak_foreign", {"--writer", execution, std::to_string(rounds)}, ErrorOutput::WithOutput, "writer");
+    while (writer.process->running()) {
+        std::this_thread::sleep_for(5ms);
+        wrongCount += tap.platforms != 2;
+        notFinite += !std::isfinite(static_cast<double>(stateBlock.uutX)) ||
+                     !std::isfinite(static_cast<double>(stateBlock.sightPsi));
     }
+    const int status = writer.process->wait(1s).value_or(-1);
     std::this_thread::sleep_for(2s);
     const auto after = soak::processFigures();
     const auto dropped = tap.dropped.load() + errors.dropped.load() - droppedBefore;
     const bool following = vkrsim::test::eventually([&] { return tap.platforms == 2; }, 5s);
     stateBlock.stopSession = true;
     session.join();
-    std::cerr.rdbuf(savedCerr);
+    errorStream.reset();
+    console.reset();
 
     std::printf("soak_foreign: %d rounds; writer (exit status %d): %s", rounds, status,
-                vkrsim::test::readFile(dir + "/writer.log").c_str());
+                writer.text().c_str());
     std::printf("  dropped with a log line: %llu; Platform discoveries %llu (the 2 real ones: 2)\n",
                 static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(tap.discoveries.load()));
     std::printf("  checks during the rounds: pass not showing 2 Platforms %ld times, UUT or view not finite %ld times; "
@@ -206,7 +194,6 @@ int main(int argc, char** argv)
     std::printf("  resident %.1f -> %.1f MB, threads %d -> %d, descriptors %d -> %d\n", before.rssKb / 1024.0,
                 after.rssKb / 1024.0, before.threads, after.threads, before.fds, after.fds);
     std::fflush(stdout);
-    std::system(("rm -rf '" + dir + "'").c_str());
     const bool ok = status == 0 && following && wrongCount == 0 && notFinite == 0 && tap.discoveries == 2 && errorBoxes == 0;
     std::printf("soak_foreign: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;

@@ -12,25 +12,23 @@
 #include "bench/support/benchtools.h"
 #include "desktop/messagebox.h"
 #include "rangelink/sessionthread.h"
-#include "soak/support/consoletap.h"
+#include "soak/support/consolefigures.h"
 #include "soak/support/procstat.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
-
-#include <unistd.h>
+#include "support/localrange.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ErrorOutput;
+using vkrsim::test::Peer;
 using namespace std::chrono_literals;
 
 namespace {
@@ -100,32 +98,19 @@ void printFigures(const char* when, const soak::ProcessFigures& f)
 int main(int argc, char** argv)
 {
     const int publishers = argc > 1 ? std::atoi(argv[1]) : 50;
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/soak-kills-XXXXXX";
-    if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) {
-        std::perror("soak_kills");
-        return 1;
-    }
-    const std::string dir = pattern;
-    const std::string execution = "SoakKills." + std::to_string(::getpid());
-    std::ofstream("config.txt") << "ORVA.executionName=" << execution
-                                << "\nORVA.sessionName=VKRsim\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                   "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
+    vkrsim::test::LocalRange range("SoakKills");
+    range.writeConfig("VKRsim");
     desktop::setMessageBoxHandler(&answerAtOnce);
-    soak::ConsoleTap tap;
-    soak::ConsoleRedirect redirect(tap);
+    soak::ConsoleFigures tap;
+    const vkrsim::test::ConsoleCapture capture([&tap](const std::string& line) { tap.take(line); });
     startNs = bench::monotonicNs();
-    auto manager = std::make_unique<ChildProcess>(
-        std::vector<std::string>{bin + "/orva-executionmanager", "--execution", execution},
-        dir + "/manager.log", dir, true);
-    std::this_thread::sleep_for(1s);
-    auto uut = [&](int count, const std::string& log) {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{bin + "/uutsim", "--execution", execution,
-                                                                       "--count",
-                                                                       std::to_string(count), "--rate", "10"},
-                                              log, dir, true);
+    const Peer* manager = &range.startManager();
+    auto uut = [&](int count, const std::string& log) -> const Peer& {
+        return range.startPeer("uutsim", {"--execution", range.execution(), "--count", std::to_string(count), "--rate",
+                                          "10"},
+                               ErrorOutput::WithOutput, log);
     };
-    auto keeper = uut(2, dir + "/keeper.log");
+    uut(2, "keeper");
     bool ok = true;
 
     // 1. Publishers killed.
@@ -141,15 +126,16 @@ int main(int argc, char** argv)
         std::vector<double> seenMs, backMs;
         int late = 0, lost = 0, notBack = 0;
         for (int i = 0; i < publishers; ++i) {
-            auto victim = uut(1, "/dev/null");
+            vkrsim::test::ChildProcess& victim = *uut(1, "/dev/null").process;
             if (!within(15s, [&] { return tap.platforms == 3; })) {
                 std::printf("  publisher %d not discovered\n", i);
                 ++lost;
+                victim.stop();
                 continue;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200 + (i * 37) % 400));
             const auto destroyed = tap.destructions.load();
-            victim->signal(SIGKILL);
+            victim.signal(SIGKILL);
             const std::int64_t killed = bench::monotonicNs();
             if (!within(5s, [&] { return tap.destructions > destroyed; })) {
                 std::printf("  publisher %d: its Platform not seen destroyed within 5 s\n", i);
@@ -162,7 +148,7 @@ int main(int argc, char** argv)
             if (!within(2s, [&] { return tap.platforms == 2; }))
                 ++notBack;
             backMs.push_back(static_cast<double>(bench::monotonicNs() - killed) / 1e6);
-            victim->wait(2s);
+            victim.wait(2s);
         }
         std::this_thread::sleep_for(3s);
         const auto after = soak::processFigures();
@@ -193,8 +179,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const int errorsBefore = errors;
-        manager->signal(SIGKILL);
-        manager->wait(2s);
+        manager->process->signal(SIGKILL);
+        manager->process->wait(2s);
         const auto passes = tap.passes.load();
         std::this_thread::sleep_for(5s);
         std::printf("  5 s later: %llu passes ran, last with %ld Platforms, %d error box(es), session %s\n",
@@ -216,10 +202,7 @@ int main(int argc, char** argv)
                     static_cast<double>(bench::monotonicNs() - joinAt) / 1e9, joinFailures - failures);
         ok = ok && ended && joinFailures - failures == 1;
     }
-    manager = std::make_unique<ChildProcess>(
-        std::vector<std::string>{bin + "/orva-executionmanager", "--execution", execution},
-        dir + "/manager2.log", dir, true);
-    std::this_thread::sleep_for(1s);
+    manager = &range.startManager();
     {
         const int failures = joinFailures;
         const auto passes = tap.passes.load();
@@ -233,11 +216,8 @@ int main(int argc, char** argv)
         ok = ok && following && session.resign(10s);
     }
     std::printf("boxes: %d greeting(s), %d \"Unable to join\", %d other; console %.1f MB\n", greetings.load(),
-                joinFailures.load(), errors.load(), static_cast<double>(tap.bytes) / 1e6);
+                joinFailures.load(), errors.load(), static_cast<double>(capture.bytes()) / 1e6);
     std::printf("soak_kills: %s\n", ok ? "passed" : "FAILED");
     std::fflush(stdout);
-    keeper.reset();
-    manager.reset();
-    std::system(("rm -rf '" + dir + "'").c_str());
     return ok ? 0 : 1;
 }

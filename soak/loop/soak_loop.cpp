@@ -13,8 +13,8 @@
 #include "bench/rangelink/linkstats.h"
 #include "bench/support/benchtools.h"
 #include "soak/support/procstat.h"
-#include "support/childprocess.h"
 #include "support/groupsocket.h"
+#include "support/localrange.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,6 +32,9 @@
 #include <vector>
 
 using vkrsim::test::ChildProcess;
+using vkrsim::test::ErrorOutput;
+using vkrsim::test::LocalRange;
+using vkrsim::test::Peer;
 using namespace std::chrono_literals;
 
 namespace {
@@ -132,17 +135,17 @@ struct Window {
 };
 
 // One measuring window: a probe process subscribed for `seconds`, the group counted meanwhile.
-Window measure(const std::string& bin, const std::string& dir, const std::string& execution, const std::string& name,
-               double seconds, Counter& counter)
+Window measure(LocalRange& range, const std::string& name, double seconds, Counter& counter)
 {
-    const std::string result = dir + "/" + name + ".probe";
+    const std::string result = range.file(name + ".probe");
     {
-        ChildProcess probe({bin + "/bench_rangelink", "--role", "probe", "--execution", execution, "--out", result},
-                           dir + "/" + name + ".probe.log", dir);
+        const Peer& probe = range.startPeer("bench_rangelink",
+                                            {"--role", "probe", "--execution", range.execution(), "--out", result},
+                                            ErrorOutput::Inherited, name + ".probe");
         std::this_thread::sleep_for(2s);  // joined and subscribed
         Window w;
         w.pictures = counter.rate(seconds);
-        probe.stop(10s);
+        probe.process->stop(10s);
         std::vector<linkbench::LagSample> platform, views;
         std::ifstream in(result);
         std::string kind, rest;
@@ -185,37 +188,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "soak_loop: needs an X display and xdotool\n");
         return 1;
     }
-    const std::string bin = vkrsim::test::builtProgramDir();
-    char pattern[] = "/tmp/soak-loop-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("soak_loop: mkdtemp");
-        return 1;
-    }
-    const std::string dir = pattern;
-    const std::string execution = "SoakLoop." + std::to_string(::getpid());
+    LocalRange range("SoakLoop");
+    range.keepFolder();
+    const std::string& dir = range.folder();
+    const std::string& execution = range.execution();
     // The frame's origin is uutsim's default centre: the units circle it.
-    std::ofstream(dir + "/config.txt") << "ORVA.executionName=" << execution
-                                       << "\nORVA.sessionName=VKRsim\nORVA.LTP_latitude=0\nORVA.LTP_longitude=0\n"
-                                          "ORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n";
-    std::ofstream(dir + "/SceneGeneratorconfig.xml") << "<MGXML><multicast_address>" << kGroup
-                                                     << "</multicast_address><modelpath><path>" << VKRSIM_DATA_DIR
-                                                     << "</path></modelpath></MGXML>\n";
+    range.writeConfig("VKRsim");
+    range.writeSceneSettings(kGroup, {VKRSIM_DATA_DIR});
     std::printf("soak_loop: %.0f min, windows of %.0f s, work folder %s\n", minutes, window, dir.c_str());
     std::fflush(stdout);
 
-    ChildProcess manager({bin + "/orva-executionmanager", "--execution", execution},
-                         dir + "/manager.log", dir, true);
-    std::this_thread::sleep_for(1s);
-    ChildProcess uutsim({bin + "/uutsim", "--execution", execution, "--count", "20",
-                         "--rate", "10"},
-                        dir + "/uutsim.log", dir, true);
-    ChildProcess scenegen({bin + "/scenegen", "--execution", execution, "--config", dir,
-                           "--rate", "30"},
-                          dir + "/scenegen.log", dir, true);
+    range.startManager();
+    ChildProcess& uutsim = *range.startPeer("uutsim", {"--execution", execution, "--count", "20", "--rate", "10"},
+                                            ErrorOutput::WithOutput).process;
+    ChildProcess& scenegen = *range.startPeer("scenegen", {"--execution", execution, "--config", dir, "--rate", "30"},
+                                              ErrorOutput::WithOutput).process;
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The console log of 20 Platforms fills a disk in hours; it is written and thrown away.
-    ChildProcess vkrsim({bin + "/VKRsim"}, "/dev/null", dir);
+    ChildProcess& vkrsim = *range.startPeer("VKRsim", {}, ErrorOutput::Inherited, "/dev/null").process;
     Operator op(vkrsim.pid());
     if (!op.found()) {
         std::fprintf(stderr, "soak_loop: VKRsim's dialog did not show\n");
@@ -239,7 +230,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     sample();
-    const Window first = measure(bin, dir, execution, "start", window, counter);
+    const Window first = measure(range, "start", window, counter);
     printWindow("start", first);
     run("import -window root " + dir + "/start.png");
     sample();
@@ -250,7 +241,7 @@ int main(int argc, char** argv)
         sample();
     }
     const bool alive = vkrsim.running() && scenegen.running() && uutsim.running();
-    const Window last = measure(bin, dir, execution, "end", window, counter);
+    const Window last = measure(range, "end", window, counter);
     printWindow("end", last);
     run("import -window root " + dir + "/end.png");
     sample();

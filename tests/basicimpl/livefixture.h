@@ -1,12 +1,12 @@
 #pragma once
-// Pieces of the tests that run against a live range: an execution manager for a private
-// execution, the object publisher peer in another process, and in-process watchers (one run
-// time, session and CallbackInfo each) that subscribe through a family's SubscriptionInfoImpl.
+// Pieces of the tests that run against a live range (a LocalRange with its manager): what the
+// object publisher peer printed, and in-process watchers (one run time, session and CallbackInfo
+// each) that subscribe through a family's SubscriptionInfoImpl.
 
 #include "basicimpl/mission/missionbasic.h"
 #include "basicimpl/platform/platformbasic.h"
 #include "middleware/middleware.h"
-#include "support/liverange.h"
+#include "support/localrange.h"
 
 #include <gtest/gtest.h>
 

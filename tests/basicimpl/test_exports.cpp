@@ -2,6 +2,7 @@
 // library's link-forcing integer is enough to load it.
 
 #include "support/childprocess.h"
+#include "support/folders.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,8 @@ TEST(Exports, EveryFamilyShowsItsOperationsTablesAndTheLinkInteger)
 
 std::string loadedBy(const std::string& probe)
 {
-    const std::string output = ::testing::TempDir() + probe + ".out";
+    const vkrsim::test::TempDir folder("vkrsim-" + probe);
+    const std::string output = folder.file("out");
     vkrsim::test::ChildProcess process({vkrsim::test::builtProgram(probe)}, output);
     EXPECT_EQ(process.wait(std::chrono::seconds(20)), 0);
     return vkrsim::test::readFile(output);

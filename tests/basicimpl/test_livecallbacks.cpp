@@ -20,13 +20,14 @@ using namespace basicimpltest;
 template <class CallbackInfo, class SubscriptionInfoImpl>
 void followAtEveryVerbosity(const LiveCase& c)
 {
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
     std::vector<std::unique_ptr<Watcher<CallbackInfo, SubscriptionInfoImpl>>> watchers;
     for (std::uint32_t verbosity = 0; verbosity <= 3; ++verbosity)
         watchers.push_back(std::make_unique<Watcher<CallbackInfo, SubscriptionInfoImpl>>(execution, verbosity));
 
-    const Peer publisher = startPeer("basicimpl-objectpublisher", publisherArguments(c, execution));
+    const Peer& publisher = range.startPeer("basicimpl-objectpublisher", publisherArguments(c, execution));
     ASSERT_TRUE(publisher.waitFor("published")) << publisher.text();
     const auto ids = publishedIds(publisher);
     ASSERT_EQ(ids.size(), 1u);
@@ -96,14 +97,15 @@ TEST(LiveCallbacks, RemoteProxyDiscoveredTwiceLeavesTwiceAndUndiscoveredDestruct
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
     namespace Platform = ORVA::Platform::BasicImpl;
     using Handles = std::list<ORVA::Platform::ProxyHandle>;
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
     std::vector<std::unique_ptr<Watcher<Platform::CallbackInfo, Platform::SubscriptionInfoImpl>>> watchers;
     watchers.push_back(std::make_unique<Watcher<Platform::CallbackInfo, Platform::SubscriptionInfoImpl>>(execution, 0));
     auto& watcher = *watchers.front();
 
-    const Peer publisher = startPeer("basicimpl-objectpublisher",
-                                     {"--execution", execution, "--class", "Platform", "--objects", "2"});
+    const Peer& publisher = range.startPeer("basicimpl-objectpublisher",
+                                            {"--execution", execution, "--class", "Platform", "--objects", "2"});
     ASSERT_TRUE(publisher.waitFor("published")) << publisher.text();
     ASSERT_TRUE(pumpUntil(watchers, [&] { return watcher.info->getDiscoveredSDOlist().size() == 2; }));
     const Handles remote = watcher.info->getDiscoveredSDOlist();

@@ -1,8 +1,8 @@
 #pragma once
-// Shared pieces of the middleware tests: a private execution with its manager process, a joined
-// session, and subscriptions that record every callback they get.
+// Shared pieces of the middleware tests, which run on a LocalRange: a joined session, and
+// subscriptions that record every callback they get.
 
-#include "support/liverange.h"
+#include "support/localrange.h"
 #include "middleware/middleware.h"
 
 #include <gtest/gtest.h>

@@ -78,8 +78,9 @@ ORVA_Platform_IDL_Platform sample(std::uint64_t serial, std::uint32_t nanosecond
 TEST(ForeignWriter, WellFormedSamplesAreObjectsAndMalformedOnesAreDropped)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<Recorder<ORVA::Platform::Proxy>>();
     member.session->subscribe(recordingSubscription<ORVA::Platform::SubscriptionInfo>(recorder));
@@ -109,13 +110,14 @@ TEST(ForeignWriter, WellFormedSamplesAreObjectsAndMalformedOnesAreDropped)
 TEST(ForeignWriter, SamplesWithNonFiniteNumbersOrAbsurdTextsAreDroppedWithALogLine)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<Recorder<ORVA::Platform::Proxy>>();
     member.session->subscribe(recordingSubscription<ORVA::Platform::SubscriptionInfo>(recorder));
     std::ostringstream log;
-    std::streambuf* const savedCerr = std::cerr.rdbuf(log.rdbuf());
+    auto errors = std::make_unique<ConsoleCapture>(*log.rdbuf(), std::cerr);
 
     const ForeignPlatformWriter foreign(name);
     const DdsEntity& writer = foreign.writer;
@@ -139,7 +141,7 @@ TEST(ForeignWriter, SamplesWithNonFiniteNumbersOrAbsurdTextsAreDroppedWithALogLi
     spoiled.tspi.velocity[0] = -std::numeric_limits<double>::infinity();
     ASSERT_EQ(DDS_RETCODE_OK, dds_write(writer.e, &spoiled));
     member.pumpFor(500ms);
-    std::cerr.rdbuf(savedCerr);
+    errors.reset();
 
     EXPECT_EQ("d", recorder->kinds());
     EXPECT_EQ(3u, recorder->events[0].proxy->getPublicationState()->get_ORVA_Platform_VersionCounter());

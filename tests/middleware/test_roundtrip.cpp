@@ -35,8 +35,9 @@ bool atVersion2(const std::shared_ptr<Recorder<Proxy>>& r)
 TEST(RoundTrip, EveryAttributeTypeCrossesProcessesUnchanged)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto platforms = follow<ORVA::Platform::SubscriptionInfo, ORVA::Platform::Proxy>(member);
     auto extensions = follow<ORVA::PlatformExtension::SubscriptionInfo, ORVA::PlatformExtension::Proxy>(member);
@@ -44,7 +45,7 @@ TEST(RoundTrip, EveryAttributeTypeCrossesProcessesUnchanged)
     auto scenes = follow<HALC::SceneGenerator::SubscriptionInfo, HALC::SceneGenerator::Proxy>(member);
     auto forces = follow<HALC::ForceFeedback::SubscriptionInfo, HALC::ForceFeedback::Proxy>(member);
 
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--mode", "allclasses"});
+    range.startPeer("orva-test-peer", {"--execution", name, "--mode", "allclasses"});
     ASSERT_TRUE(member.pumpUntil([&] {
         return atVersion2(platforms) && atVersion2(extensions) && atVersion2(vkrsims) && atVersion2(scenes) &&
                atVersion2(forces);
@@ -115,8 +116,9 @@ TEST(RoundTrip, EveryAttributeTypeCrossesProcessesUnchanged)
 TEST(RoundTrip, NewObjectCarriesVersionOneAndModelDefaults)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member publisher = Member::join(name);
     auto subscriberSession = publisher.execution->openSession("subscriber");
     auto recorder = std::make_shared<Recorder<HALC::VKRsim::Proxy>>();

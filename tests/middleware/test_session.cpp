@@ -47,7 +47,8 @@ TEST(Execution, EnterRaisesForEmptyAndPatternNames)
 TEST(Execution, EnterRaisesWithoutManagerAndSucceedsWithOne)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
     const auto started = std::chrono::steady_clock::now();
     try {
         Member::join(name, 800);
@@ -57,7 +58,7 @@ TEST(Execution, EnterRaisesWithoutManagerAndSucceedsWithOne)
     }
     EXPECT_GE(std::chrono::steady_clock::now() - started, 750ms);
 
-    auto manager = startManager(name);
+    range.startManager();
     Member member = Member::join(name);
     EXPECT_EQ(name, member.execution->getName());
 
@@ -68,13 +69,14 @@ TEST(Execution, EnterRaisesWithoutManagerAndSucceedsWithOne)
 TEST(Session, SubscriberInAnotherProcessFollowsObjectsUntilWithdrawal)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<PlatformRecorder>();
     member.session->subscribe(recordPlatforms(recorder));
 
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "3", "--updates", "0"});
+    const Peer& peer = range.startPeer("orva-test-peer", {"--execution", name, "--count", "3", "--updates", "0"});
     ASSERT_TRUE(member.pumpUntil([&] { return recorder->count('d') == 3; }, 10s)) << recorder->kinds();
     for (const auto& e : recorder->events)
         EXPECT_EQ(1u, e.version);
@@ -93,15 +95,16 @@ TEST(Session, SubscriberInAnotherProcessFollowsObjectsUntilWithdrawal)
 TEST(Session, StateChangesCarryTheVersionOfEachCommit)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<PlatformRecorder>();
     member.session->subscribe(recordPlatforms(recorder));
 
     // Keep-last-1 may fold updates together, but the final version always arrives and versions only
     // grow.
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "1", "--updates", "6"});
+    range.startPeer("orva-test-peer", {"--execution", name, "--count", "1", "--updates", "6"});
     ASSERT_TRUE(member.pumpUntil(
         [&] { return !recorder->events.empty() && recorder->events.back().version == 7; }, 10s));
     EXPECT_EQ('d', recorder->events.front().kind);
@@ -117,13 +120,14 @@ TEST(Session, StateChangesCarryTheVersionOfEachCommit)
 TEST(Session, OwnerKilledIsSeenDestroyedWithinOneAndAHalfSeconds)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<PlatformRecorder>();
     member.session->subscribe(recordPlatforms(recorder));
 
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "2"});
+    const Peer& peer = range.startPeer("orva-test-peer", {"--execution", name, "--count", "2"});
     ASSERT_TRUE(member.pumpUntil([&] { return recorder->count('d') == 2; }, 10s));
     const auto killed = std::chrono::steady_clock::now();
     peer.process->signal(SIGKILL);
@@ -138,9 +142,10 @@ TEST(Session, OwnerKilledIsSeenDestroyedWithinOneAndAHalfSeconds)
 TEST(Session, LateJoinerDiscoversExistingObjectsWithCurrentState)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "2", "--updates", "4"});
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
+    const Peer& peer = range.startPeer("orva-test-peer", {"--execution", name, "--count", "2", "--updates", "4"});
     ASSERT_TRUE(peer.waitFor("ready"));
 
     Member member = Member::join(name);
@@ -160,16 +165,18 @@ TEST(Session, LateJoinerDiscoversExistingObjectsWithCurrentState)
 TEST(Session, ObjectsOfAnotherExecutionAreNeverSeen)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string mine = uniqueName("middleware"), other = mine + ".other";
-    auto managerMine = startManager(mine);
-    auto managerOther = startManager(other);
+    LocalRange range("middleware");
+    const std::string& mine = range.execution();
+    const std::string other = mine + ".other";
+    range.startManager();
+    range.startManagerFor(other);
     Member member = Member::join(mine);
     Member witness = Member::join(other);
     auto seen = std::make_shared<PlatformRecorder>(), witnessed = std::make_shared<PlatformRecorder>();
     member.session->subscribe(recordPlatforms(seen));
     witness.session->subscribe(recordPlatforms(witnessed));
 
-    Peer peer = startPeer("orva-test-peer", {"--execution", other, "--count", "2"});
+    range.startPeer("orva-test-peer", {"--execution", other, "--count", "2"});
     ASSERT_TRUE(witness.pumpUntil([&] { return witnessed->count('d') == 2; }, 10s));
     member.pumpFor(500ms);
     EXPECT_EQ("", seen->kinds());
@@ -178,8 +185,9 @@ TEST(Session, ObjectsOfAnotherExecutionAreNeverSeen)
 TEST(Session, OwnObjectsAreSeenByOtherSessionsOnly)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto otherSession = member.execution->openSession("second");
     auto own = std::make_shared<PlatformRecorder>(), other = std::make_shared<PlatformRecorder>();
@@ -216,8 +224,9 @@ TEST(Session, OwnObjectsAreSeenByOtherSessionsOnly)
 TEST(Session, EvokeRunsCallbacksOnCallerAndWaitsOnlyWhenIdle)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     // No subscription yet: still a wait of the full limit, not a spin.
     auto before = std::chrono::steady_clock::now();
@@ -234,7 +243,7 @@ TEST(Session, EvokeRunsCallbacksOnCallerAndWaitsOnlyWhenIdle)
     EXPECT_GE(idle, 295ms);
     EXPECT_LT(idle, 600ms);
 
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "3"});
+    const Peer& peer = range.startPeer("orva-test-peer", {"--execution", name, "--count", "3"});
     ASSERT_TRUE(peer.waitFor("ready"));
     std::this_thread::sleep_for(500ms);  // let the samples arrive and queue up
 
@@ -281,13 +290,14 @@ public:
 TEST(Session, RaisingCallbackLeavesTheRestQueued)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<PlatformRecorder>();
     auto info = recordPlatforms(recorder);
     member.session->subscribe(info);
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "2", "--updates", "1"});
+    const Peer& peer = range.startPeer("orva-test-peer", {"--execution", name, "--count", "2", "--updates", "1"});
     ASSERT_TRUE(peer.waitFor("ready"));
     std::this_thread::sleep_for(500ms);
 
@@ -302,9 +312,9 @@ TEST(Session, RaisingCallbackLeavesTheRestQueued)
 TEST(Execution, InitReferenceChoosesDomainAndUnicastPeers)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    vkrsim::test::ChildProcess manager({vkrsim::test::builtProgram("orva-executionmanager"), "--execution", name,
-                                        "--init-ref", "dds:5@127.0.0.1"});
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager("dds:5@127.0.0.1");
     const auto join = [&](const char* ref) {
         int argc = 4;
         const char* argv[] = {"-ORBdefaultInitRef", ref, "-joinTimeout", "5000", nullptr};
@@ -323,12 +333,13 @@ TEST(Execution, InitReferenceChoosesDomainAndUnicastPeers)
 TEST(Session, SecondSubscriptionReplacesTheFirst)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    auto manager = startManager(name);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto first = std::make_shared<PlatformRecorder>(), second = std::make_shared<PlatformRecorder>();
     member.session->subscribe(recordPlatforms(first));
-    Peer peer = startPeer("orva-test-peer", {"--execution", name, "--count", "1"});
+    const Peer& peer = range.startPeer("orva-test-peer", {"--execution", name, "--count", "1"});
     ASSERT_TRUE(member.pumpUntil([&] { return first->count('d') == 1; }, 10s));
 
     member.session->subscribe(recordPlatforms(second));
@@ -343,32 +354,29 @@ TEST(Session, SecondSubscriptionReplacesTheFirst)
 TEST(ExecutionManager, StopsInOrderAndTheExecutionEndsWithIt)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    const std::string output = ::testing::TempDir() + "manager." + std::to_string(::getpid());
-    vkrsim::test::ChildProcess manager({vkrsim::test::builtProgram("orva-executionmanager"), "--execution", name},
-                                       output);
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    const Peer& manager = range.startManager();
     Member::join(name);
-    manager.signal(SIGINT);
-    EXPECT_EQ(0, manager.wait(5s).value_or(-1));
-    EXPECT_NE(std::string::npos, vkrsim::test::readFile(output).find("withdrawing")) << vkrsim::test::readFile(output);
+    manager.process->signal(SIGINT);
+    EXPECT_EQ(0, manager.process->wait(5s).value_or(-1));
+    EXPECT_NE(std::string::npos, manager.text().find("withdrawing")) << manager.text();
     EXPECT_THROW(Member::join(name, 800), Exception);
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{}, {"--execution"}, {"--execution", "a*"},
                                                 {"--execution", "x", "--init-ref", "nonsense"}, {"--bogus", "1"}}) {
-        std::vector<std::string> argv{vkrsim::test::builtProgram("orva-executionmanager")};
-        argv.insert(argv.end(), bad.begin(), bad.end());
-        vkrsim::test::ChildProcess refused(argv, "/dev/null", "", true);
-        const int status = refused.wait(5s).value_or(-1);
-        EXPECT_TRUE(status == 1 || status == 2) << argv.size() << " args, status " << status;
+        const Peer& refused = range.startPeer("orva-executionmanager", bad, ErrorOutput::WithOutput);
+        const int status = refused.process->wait(5s).value_or(-1);
+        EXPECT_TRUE(status == 1 || status == 2) << bad.size() + 1 << " args, status " << status;
     }
 }
 
 TEST(Runtime, TransportConfigurationIsAppliedAndCheckedAtInit)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("middleware");
-    vkrsim::test::ChildProcess manager(
-        {vkrsim::test::builtProgram("orva-executionmanager"), "--execution", name, "--init-ref", "dds:9"});
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager("dds:9");
     const auto runtimeWith = [](const std::string& xml) {
         int argc = 4;
         const char* argv[] = {"-ORBdefaultInitRef", "dds:9", "-joinTimeout", "5000", nullptr};

@@ -3,8 +3,8 @@
 // monitor; machine B a second uutsim and a monitor. Each monitor must see every object of both
 // machines, with multicast discovery and with unicast peers that list only the other machine.
 
-#include "support/liverange.h"
 #include "support/isolation.h"
+#include "support/localrange.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +19,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ErrorOutput;
+using vkrsim::test::LocalRange;
+using vkrsim::test::Peer;
 
 std::string ipProgram()
 {
@@ -76,14 +78,14 @@ public:
     const std::string& whyNot() const { return whyNot_; }
     static std::string address(int machine) { return machine == 0 ? "10.77.0.1" : "10.77.0.2"; }
 
-    // `program` of the build with `arguments` on `machine` (0 is A, 1 is B), standard output and
-    // standard error to `output`.
-    std::unique_ptr<ChildProcess> start(int machine, const std::string& program, std::vector<std::string> arguments,
-                                        const std::string& output) const
+    // `program` of the build with `arguments` on `machine` (0 is A, 1 is B), a peer of `range`
+    // with standard output and standard error in its log "<program><A or B>.log".
+    const Peer& start(LocalRange& range, int machine, const std::string& program,
+                      std::vector<std::string> arguments) const
     {
-        std::vector<std::string> argv{ip_, "netns", "exec", names_[machine], vkrsim::test::builtProgram(program)};
+        std::vector<std::string> argv{"netns", "exec", names_[machine], vkrsim::test::builtProgram(program)};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return std::make_unique<ChildProcess>(argv, output, std::string(), true);
+        return range.startPeer(ip_, argv, ErrorOutput::WithOutput, program + (machine == 0 ? "A" : "B"));
     }
 
 private:
@@ -94,10 +96,10 @@ private:
 };
 
 // The identities of the Platform objects that a monitor at verbosity 2 has discovered.
-std::set<std::string> discoveredPlatforms(const std::string& output)
+std::set<std::string> discoveredPlatforms(const Peer& monitor)
 {
     static const std::regex discovery("ORVA::Platform::BasicImpl DiscoveryCallbackImpl execute\\(\\)\nSDO ID (\\S+)\n");
-    const std::string text = vkrsim::test::readFile(output);
+    const std::string text = monitor.text();
     std::set<std::string> ids;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), discovery); it != std::sregex_iterator(); ++it)
         ids.insert((*it)[1]);
@@ -109,7 +111,8 @@ std::set<std::string> discoveredPlatforms(const std::string& output)
 // end cleanly (a process that could not join exits 1).
 void expectBothMachinesSeeAllObjects(const TwoMachines& machines, const std::string initRef[2])
 {
-    const std::string execution = vkrsim::test::uniqueName("TwoMachines");
+    LocalRange range("TwoMachines");
+    const std::string& execution = range.execution();
     const auto arguments = [&](int m, std::vector<std::string> more) {
         std::vector<std::string> all{"--execution", execution};
         if (!initRef[m].empty())
@@ -117,34 +120,29 @@ void expectBothMachinesSeeAllObjects(const TwoMachines& machines, const std::str
         all.insert(all.end(), more.begin(), more.end());
         return all;
     };
-    const std::string base = vkrsim::test::tempPath("twomachines") + ".";
-    const std::string managerOut = base + "manager", uutOut[2] = {base + "uutsimA", base + "uutsimB"},
-                      monitorOut[2] = {base + "rangemonA", base + "rangemonB"};
-
-    // Declared first, ended last: the others leave the execution before it goes.
-    const auto manager = machines.start(0, "orva-executionmanager", arguments(0, {}), managerOut);
-    const auto monitorA = machines.start(0, "rangemon", arguments(0, {"--verbosity", "2"}), monitorOut[0]);
-    const auto monitorB = machines.start(1, "rangemon", arguments(1, {"--verbosity", "2"}), monitorOut[1]);
-    const auto uutsimA = machines.start(0, "uutsim", arguments(0, {"--count", "2"}), uutOut[0]);
-    const auto uutsimB = machines.start(1, "uutsim", arguments(1, {"--count", "1"}), uutOut[1]);
+    // Started first, ended last: the others leave the execution before it goes.
+    // Through `ip netns exec`, so not LocalRange::startManager; waited for as that waits.
+    const Peer& manager = machines.start(range, 0, "orva-executionmanager", arguments(0, {}));
+    manager.waitFor("announcing");
+    const Peer& monitorA = machines.start(range, 0, "rangemon", arguments(0, {"--verbosity", "2"}));
+    const Peer& monitorB = machines.start(range, 1, "rangemon", arguments(1, {"--verbosity", "2"}));
+    const Peer& uutsimA = machines.start(range, 0, "uutsim", arguments(0, {"--count", "2"}));
+    const Peer& uutsimB = machines.start(range, 1, "uutsim", arguments(1, {"--count", "1"}));
 
     const bool allSeen = vkrsim::test::eventually(
-        [&] { return discoveredPlatforms(monitorOut[0]).size() >= 3 && discoveredPlatforms(monitorOut[1]).size() >= 3; },
-        10s);
-    const auto seenA = discoveredPlatforms(monitorOut[0]);
-    const auto seenB = discoveredPlatforms(monitorOut[1]);
+        [&] { return discoveredPlatforms(monitorA).size() >= 3 && discoveredPlatforms(monitorB).size() >= 3; }, 10s);
+    const auto seenA = discoveredPlatforms(monitorA);
+    const auto seenB = discoveredPlatforms(monitorB);
     EXPECT_TRUE(allSeen) << "monitor on A:\n"
-                         << vkrsim::test::readFile(monitorOut[0]) << "\nmonitor on B:\n"
-                         << vkrsim::test::readFile(monitorOut[1]) << "\nuutsim on A:\n"
-                         << vkrsim::test::readFile(uutOut[0]) << "\nuutsim on B:\n"
-                         << vkrsim::test::readFile(uutOut[1]);
+                         << monitorA.text() << "\nmonitor on B:\n"
+                         << monitorB.text() << "\nuutsim on A:\n"
+                         << uutsimA.text() << "\nuutsim on B:\n"
+                         << uutsimB.text();
     EXPECT_EQ(seenA.size(), 3u);
     EXPECT_EQ(seenA, seenB);
 
-    for (ChildProcess* process : {uutsimB.get(), uutsimA.get(), monitorB.get(), monitorA.get(), manager.get()})
-        EXPECT_EQ(process->stop(), 0);
-    for (const auto& file : {managerOut, uutOut[0], uutOut[1], monitorOut[0], monitorOut[1]})
-        std::remove(file.c_str());
+    for (const Peer* peer : {&uutsimB, &uutsimA, &monitorB, &monitorA, &manager})
+        EXPECT_EQ(peer->process->stop(), 0);
 }
 
 TEST(TwoMachines, EveryProcessSeesTheObjectsOfBothMachines)

@@ -1,25 +1,20 @@
 #pragma once
-// Runs the real session thread inside a test: a private working directory with its own
-// config.txt, standard output caught in a file that the test can read while the thread runs,
-// message boxes recorded, and the range peers (execution manager, uutsim, rangemon) as real
-// processes.
+// Runs the real session thread inside a test on a LocalRange: a private working directory with
+// its own config.txt, standard output caught in a file that the test can read while the thread
+// runs, message boxes recorded, and the range peers (execution manager, uutsim, rangemon) as
+// real processes.
 
 #include "stateblock/stateblock.h"
 #include "rangelink/sessionthread.h"
-#include "support/liverange.h"
+#include "support/localrange.h"
 #include "support/isolation.h"
 #include "support/messageboxrecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,43 +28,24 @@ class SessionHarness : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tempDir_ = std::make_unique<TempDir>("vkrsim-link");
-        dir_ = tempDir_->path();
-        char cwd[4096];
-        oldCwd_ = ::getcwd(cwd, sizeof cwd);
-        ASSERT_EQ(::chdir(dir_.c_str()), 0);
+        range_ = std::make_unique<LocalRange>("Link");
         stateBlock.stopSession = false;
         stateBlock.panDegrees = 0;
         stateBlock.tiltDegrees = 0;
-        output_ = std::make_unique<ConsoleCapture>(dir_ + "/console.log");
+        output_ = &range_->captureConsole();
     }
     void TearDown() override
     {
         stateBlock.stopSession = true;
         if (thread_.joinable())
             thread_.join();
-        output_.reset();
-        peers_.clear();
-        ::chdir(oldCwd_.c_str());
-        tempDir_.reset();
+        range_.reset();
     }
 
-    void writeConfig(const std::string& text)
-    {
-        std::ofstream(dir_ + "/config.txt") << text;
-    }
-    void writeConfigFor(const std::string& execution)
-    {
-        writeConfig("ORVA.executionName=" + execution + "\nORVA.sessionName=SightBench\nORVA.LTP_latitude=0\n"
-                    "ORVA.LTP_longitude=0\nORVA.LTP_azimuth=0\nORVA.LTP_HeightOffset=0\n");
-    }
-    // A range peer logging into the working directory (`log` empty: a file of its own elsewhere).
-    ChildProcess& startPeer(const std::string& program, std::vector<std::string> args, const std::string& log = {})
-    {
-        peers_.push_back(vkrsim::test::startPeer(program, std::move(args), log.empty() ? log : dir_ + "/" + log));
-        return *peers_.back().process;
-    }
-    std::string peerLog(const std::string& log) const { return readFile(dir_ + "/" + log); }
+    LocalRange& range() { return *range_; }
+    // config.txt naming `execution` and the session SightBench, frame at 0, 0, 0.
+    void writeConfigFor(const std::string& execution) { writeConfigFile(range_->folder(), execution, "SightBench"); }
+    void writeConfig(const std::string& text) { range_->writeFile("config.txt", text); }
 
     // Join ORVA: the session thread, started as the dialog starts it.
     void join()
@@ -101,13 +77,10 @@ protected:
     std::string console() const { return output_->text(); }
 
     vkrsim::test::MessageBoxRecorder boxes_;
-    std::string dir_;
 
 private:
-    std::string oldCwd_;
-    std::unique_ptr<TempDir> tempDir_;
-    std::unique_ptr<ConsoleCapture> output_;
-    std::vector<Peer> peers_;
+    std::unique_ptr<LocalRange> range_;
+    ConsoleCapture* output_ = nullptr;  // owned by the range
     std::thread thread_;
     std::atomic<bool> ended_{false};
 };

@@ -7,8 +7,8 @@
 #include "rangelink/sessionthread.h"
 #include "sightview/sightviewthread.h"
 #include "stateblock/stateblock.h"
-#include "support/childprocess.h"
 #include "support/isolation.h"
+#include "support/localrange.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,17 +19,15 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <memory>
 
 using namespace console;
 
 namespace {
 
-using vkrsim::test::builtProgram;
-using vkrsim::test::ChildProcess;
+using vkrsim::test::ConsoleCapture;
+using vkrsim::test::LocalRange;
 
 // Runs the event loop until `done` holds or `ms` pass.
 template <class Predicate>
@@ -76,33 +74,21 @@ void clickThroughWindow(QWidget* widget)
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
 }
 
-// A private working directory with a config.txt for `execution`.
-std::string enterWorkingDirectory(const std::string& execution)
-{
-    char pattern[] = "/tmp/vkrsim-join-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-    std::ofstream("config.txt") << "ORVA.executionName=" << execution << "\nORVA.sessionName=SightBench\n"
-                                << "ORVA.LTP_latitude=0\nORVA.LTP_longitude=0\nORVA.LTP_HeightOffset=0\n";
-    return dir;
-}
-
 TEST(JoinFromDialog, StatusBarFollowsThePlatformAndResignLeaves)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = "JoinFromDialog." + std::to_string(getpid());
-    const std::string dir = enterWorkingDirectory(execution);
-    ChildProcess manager({builtProgram("orva-executionmanager"), "--execution", execution});
-    ChildProcess uut({builtProgram("uutsim"), "--execution", execution, "--count", "1", "--rate", "10",
-                      "--lat", "0", "--lon", "0", "--alt", "100"}, dir + "/uutsim.log");
+    LocalRange range("JoinFromDialog");
+    range.writeConfig("SightBench");
+    range.startManager();
+    range.startPeer("uutsim", {"--execution", range.execution(), "--count", "1", "--rate", "10", "--lat", "0", "--lon",
+                               "0", "--alt", "100"});
 
     int argc = 1;
     char name[] = "test_joinfromdialog";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     // The console log goes to a file, as an operator would redirect it.
-    std::ofstream log(dir + "/console.log");
-    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
+    const ConsoleCapture& console = range.captureConsole();
     {
         CVKRsimDlg dlg(WorkerEntries{sightViewThread, sessionThread});
         desktop::installQtMessageBoxes();
@@ -130,11 +116,7 @@ TEST(JoinFromDialog, StatusBarFollowsThePlatformAndResignLeaves)
         ACE_Thread_Manager::instance()->wait();
         desktop::uninstallQtMessageBoxes();
     }
-    std::cout.rdbuf(saved);
-    const std::string console = vkrsim::test::readFile(dir + "/console.log");
-    EXPECT_NE(console.find("Number of Platforms = 1\nStuff for Platform # 1\nX pos = "), std::string::npos);
-    chdir("/");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_NE(console.text().find("Number of Platforms = 1\nStuff for Platform # 1\nX pos = "), std::string::npos);
 }
 
 // Resign while the greeting box is open: the dialog takes the press at once; once the greeting
@@ -142,16 +124,15 @@ TEST(JoinFromDialog, StatusBarFollowsThePlatformAndResignLeaves)
 TEST(JoinFromDialog, ResignWhileTheGreetingIsOpenEndsTheSessionAfterOneCycle)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = "ResignAtGreeting." + std::to_string(getpid());
-    const std::string dir = enterWorkingDirectory(execution);
-    ChildProcess manager({builtProgram("orva-executionmanager"), "--execution", execution});
+    LocalRange range("ResignAtGreeting");
+    range.writeConfig("SightBench");
+    range.startManager();
 
     int argc = 1;
     char name[] = "test_joinfromdialog";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    std::ofstream log(dir + "/console.log");
-    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
+    range.captureConsole();
     {
         CVKRsimDlg dlg(WorkerEntries{sightViewThread, sessionThread});
         desktop::QtMessageBoxes boxes;
@@ -170,9 +151,6 @@ TEST(JoinFromDialog, ResignWhileTheGreetingIsOpenEndsTheSessionAfterOneCycle)
         EXPECT_EQ(visibleBox(), nullptr);
     }
     ACE_Thread_Manager::instance()->wait();
-    std::cout.rdbuf(saved);
-    chdir("/");
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include "sessionharness.h"
 
+#include "models/localclasses/localtangentplane.h"
+#include "models/platform/platform.h"
 #include "rangelink/vkrsimpublication.h"
+#include "tests/middleware/rangefixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -95,18 +98,18 @@ double relativeDifference(double a, double b) { return std::fabs(a - b) / std::m
 TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
-    startPeer("uutsim", {"--execution", execution, "--count", "1", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
-    startPeer("rangemon", {"--execution", execution, "--verbosity", "3"}, "rangemon.log");
+    const std::string& execution = range().execution();
+    range().startManager();
+    range().startPeer("uutsim", {"--execution", execution, "--count", "1", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "3"});
     writeConfigFor(execution);
     stateBlock.panDegrees = 10;
     stateBlock.tiltDegrees = -5;
 
     join();
     ASSERT_TRUE(waitForConsole("Number of Platforms = 1", 5)) << console();
-    ASSERT_TRUE(vkrsim::test::eventually([&] { return vkrsimStates(peerLog("rangemon.log")).size() >= 3; }, 20s))
-        << peerLog("rangemon.log");
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return vkrsimStates(rangemon.text()).size() >= 3; }, 20s))
+        << rangemon.text();
     // A state change of the Platform too, not only its discovery: the passes can outrun uutsim's
     // first update after the discovery.
     ASSERT_TRUE(waitForConsole(" this.tspi \n", 1)) << console();
@@ -141,7 +144,7 @@ TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
     EXPECT_DOUBLE_EQ(stateBlock.sightPhi, stateBlock.uutPhi - 5 * 0.0174532925);
 
     // Another process sees the VKRsim object carry the view of each update.
-    const auto states = vkrsimStates(peerLog("rangemon.log"));
+    const auto states = vkrsimStates(rangemon.text());
     for (const auto& s : states) {
         EXPECT_EQ(s.at("this.fieldOfView"), "90");
         EXPECT_EQ(s.at("this.zoomFactor"), "1");
@@ -165,7 +168,7 @@ TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
     }
     EXPECT_GE(matched, 2) << "published views do not follow the reported poses";
     ASSERT_TRUE(vkrsim::test::eventually(
-        [&] { return peerLog("rangemon.log").find("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()") != std::string::npos; },
+        [&] { return rangemon.text().find("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()") != std::string::npos; },
         5s))
         << "the VKRsim object was not withdrawn on Resign";
 }
@@ -173,16 +176,16 @@ TEST_F(SessionHarness, OnePlatformIsReportedStoredAndPublishedAsTheView)
 TEST_F(SessionHarness, TwoPlatformsGiveTwoUpdatesPerPassAndWithdrawnPlatformsLeaveThePose)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
-    ChildProcess& uut = startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
-    startPeer("rangemon", {"--execution", execution, "--verbosity", "2"}, "rangemon.log");
+    const std::string& execution = range().execution();
+    range().startManager();
+    const Peer& uut = range().startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"});
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "2"});
     writeConfigFor(execution);
 
     join();
     ASSERT_TRUE(waitForConsole("Number of Platforms = 2", 5)) << console();
     // Both Platforms withdrawn: the passes stop, the pose stays.
-    uut.stop();
+    uut.process->stop();
     ASSERT_TRUE(waitForConsole("ORVA::Platform::BasicImpl DestructionCallbackImpl execute()", 2)) << console();
     const std::string before = console();
     const double x = stateBlock.uutX, psi = stateBlock.uutPsi;
@@ -207,37 +210,115 @@ TEST_F(SessionHarness, TwoPlatformsGiveTwoUpdatesPerPassAndWithdrawnPlatformsLea
         commits += p.entries.size();
     const std::string wanted = "Version " + std::to_string(commits + 1);
     EXPECT_TRUE(vkrsim::test::eventually([&] {
-        const std::string log = peerLog("rangemon.log");
+        const std::string log = rangemon.text();
         const std::size_t header = log.rfind("HALC::VKRsim::BasicImpl StateChangeCallbackImpl execute()");
         return header != std::string::npos && log.find(wanted, header) != std::string::npos;
-    }, 5s)) << wanted << "\n" << peerLog("rangemon.log");
+    }, 5s)) << wanted << "\n" << rangemon.text();
     ASSERT_TRUE(resignAndWait());
 }
 
 TEST_F(SessionHarness, ResignWithdrawsTheObjectAndJoinAgainRunsAFullSession)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
-    startPeer("rangemon", {"--execution", execution, "--verbosity", "2"}, "rangemon.log");
+    const std::string& execution = range().execution();
+    range().startManager();
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "2"});
     writeConfigFor(execution);
     const auto seen = [&](const std::string& word, int times) {
-        return vkrsim::test::eventually([&] { return count(peerLog("rangemon.log"), word) >= times; }, 15s);
+        return vkrsim::test::eventually([&] { return count(rangemon.text(), word) >= times; }, 15s);
     };
 
     join();
-    ASSERT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 1)) << peerLog("rangemon.log");
+    ASSERT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 1)) << rangemon.text();
     ASSERT_TRUE(resignAndWait());
-    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 1)) << peerLog("rangemon.log");
+    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 1)) << rangemon.text();
     // No Platform: the session cycled silently.
     EXPECT_EQ(console().find("Number of Platforms"), std::string::npos);
 
     // The dialog clears the stop request for a new session.
     stateBlock.stopSession = false;
     join();
-    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 2)) << peerLog("rangemon.log");
+    EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 2)) << rangemon.text();
     ASSERT_TRUE(resignAndWait());
     EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 2));
+}
+
+using ORVA::Middleware::ManagedPtr;
+using ORVA::Middleware::SmartPtr;
+
+// Platforms of a careless peer in this process, in the frame of writeConfigFor.
+struct CarelessPlatforms {
+    rangetest::Member member;
+    ManagedPtr<ORVA::Middleware::SDO::ServantFactory<ORVA::Platform::ServantTraits>> factory;
+    std::vector<ManagedPtr<ORVA::Platform::Servant>> servants;
+
+    explicit CarelessPlatforms(const std::string& execution) : member(rangetest::Member::join(execution))
+    {
+        auto info = SmartPtr<ORVA::Platform::PublicationInfo>(new ORVA::Platform::PublicationInfo(
+            SmartPtr<ORVA::Platform::RemoteMethodsFactoryInterface>(new ORVA::Platform::RemoteMethodsFactoryInterface())));
+        factory = member.session->makeServantFactory<ORVA::Platform::ServantTraits>(info);
+    }
+    // One more Platform, 100 m east of the origin, with this time stamp.
+    std::string publish(std::int64_t seconds)
+    {
+        auto frame = ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
+        frame->set_ellipsoid(0);
+        servants.push_back(factory->createServant(ORVA::Middleware::CommunicationProperties(1),
+                                                  ORVA::Middleware::ConcurrencyProperties(1)));
+        auto u = servants.back()->createUpdater();
+        u->set_timeStamp(ORVA::Time::Interface::create(seconds, 0));
+        u->set_tspi(ORVA::TSPI::Interface::createIn(frame, {100.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}));
+        servants.back()->commitUpdater(std::move(u));
+        std::ostringstream id;
+        id << servants.back()->getSDOid();
+        return id.str();
+    }
+};
+
+// Peers that fill the time stamp's seconds with -1, with milliseconds, or with a time past 2106:
+// the session goes on, every pass still takes every Platform (the real one too), VKRsim keeps
+// publishing, and the operator is told once per object. Their Time Stamp line shows the seconds
+// as sent.
+TEST_F(SessionHarness, PlatformTimeStampsOutside32BitUnixTimeDoNotEndTheSession)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    const std::string& execution = range().execution();
+    range().startManager();
+    range().startPeer("uutsim", {"--execution", execution, "--count", "1", "--rate", "20"});
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "2"});
+    writeConfigFor(execution);
+    ConsoleCapture errors(range().file("errors.log"), std::cerr);
+    join();
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 1", 3)) << console();
+
+    CarelessPlatforms careless(execution);
+    const std::int64_t stamps[] = {-1, 1700000000000ll, 4294967296ll};
+    std::vector<std::string> ids;
+    for (std::int64_t seconds : stamps)
+        ids.push_back(careless.publish(seconds));
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 4", 20)) << console() << errors.text();
+    const int vkrsimUpdates = count(rangemon.text(), "HALC::VKRsim::BasicImpl StateChangeCallbackImpl");
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 4", 40));
+    EXPECT_TRUE(vkrsim::test::eventually(
+        [&] { return count(rangemon.text(), "HALC::VKRsim::BasicImpl StateChangeCallbackImpl") > vkrsimUpdates + 20; },
+        10s));
+    ASSERT_TRUE(resignAndWait());
+
+    EXPECT_EQ(boxes_.boxes().size(), 1u) << boxes_.boxes().back().text;
+    const std::string out = console();
+    for (std::int64_t seconds : stamps)
+        EXPECT_GE(count(out, "Time Stamp = " + std::to_string(seconds) + "\n"), 20) << seconds;
+    // Every pass still a whole report.
+    std::string error;
+    const std::vector<Pass> all = passes(out, error);
+    EXPECT_TRUE(error.empty()) << error;
+    const std::string told = errors.text();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(count(told, "Session - Platform " + ids[i] + ": timeStamp " + std::to_string(stamps[i]) + " s"), 1)
+            << told;
+    }
+    EXPECT_EQ(count(told, "\n"), 3) << told;
 }
 
 // The operator presses Resign while the greeting is still open: the thread still joins, sets up,
@@ -251,8 +332,8 @@ void resignWhileGreeting(const desktop::MessageBoxRequest& request)
 TEST_F(SessionHarness, ResignDuringTheGreetingStillJoinsAndLeavesInOrder)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
+    const std::string& execution = range().execution();
+    range().startManager();
     writeConfigFor(execution);
     const desktop::MessageBoxHandler previous = desktop::setMessageBoxHandler(&resignWhileGreeting);
     join();
@@ -299,8 +380,8 @@ TEST_F(SessionHarness, JoinFailuresShowTheErrorBoxAndEndTheThread)
 TEST_F(SessionHarness, FailureAfterJoiningIsReportedAndReleasesInOrder)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("Link");
-    startPeer("orva-executionmanager", {"--execution", execution});
+    const std::string& execution = range().execution();
+    range().startManager();
     writeConfig("ORVA.executionName=" + execution + "\nORVA.sessionName=S\nORVA.LTP_latitude=95\n");
 
     join();

@@ -26,32 +26,6 @@ namespace fs = std::filesystem;
 
 namespace sighttest {
 
-ScratchDirectory::ScratchDirectory()
-{
-    std::string pattern = (fs::temp_directory_path() / "sighttest-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    previous_ = fs::current_path().string();
-    fs::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-    fs::remove_all(path_, ec);
-}
-
-void writeSceneFile(const std::string& dir, const std::string& group, const std::vector<std::string>& modelPaths)
-{
-    std::ofstream out(dir + "/SceneGeneratorconfig.xml");
-    out << "<?xml version=\"1.0\"?>\n<MGXML>\n  <multicast_address>" << group << "</multicast_address>\n";
-    for (const auto& p : modelPaths)
-        out << "  <modelpath><path>" << p << "</path></modelpath>\n";
-    out << "</MGXML>\n";
-}
-
 void writeSquarePng(const std::string& path, int x0, int y0, int x1, int y1, Rgb c)
 {
     osg::ref_ptr<osg::Image> image = new osg::Image;

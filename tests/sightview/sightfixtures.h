@@ -3,6 +3,9 @@
 // a multicast picture sender, the render thread on a thread of its own, and frame captures of
 // the sight window from the X server.
 
+#include "support/folders.h"
+#include "support/rangefiles.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,19 +18,16 @@ namespace sighttest {
 // A private directory that is the working directory while it lives.
 class ScratchDirectory {
 public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
+    ScratchDirectory() : dir_("sighttest"), inside_(dir_.path()) {}
+    const std::string& path() const { return dir_.path(); }
 
 private:
-    std::string path_;
-    std::string previous_;
+    vkrsim::test::TempDir dir_;
+    vkrsim::test::WorkingDirectory inside_;
 };
 
-// Writes "SceneGeneratorconfig.xml" into `dir` with the group and the model paths.
-void writeSceneFile(const std::string& dir, const std::string& group, const std::vector<std::string>& modelPaths);
+// Writes "SceneGeneratorconfig.xml" into a directory with the group and the model paths.
+using vkrsim::test::writeSceneFile;
 
 struct Rgb {
     int r, g, b;

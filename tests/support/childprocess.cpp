@@ -20,7 +20,7 @@ std::string builtProgramDir() { return VKRSIM_BIN_DIR; }
 std::string builtProgram(const std::string& name) { return builtProgramDir() + "/" + name; }
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, std::string outputFile,
-                           std::string workingDirectory, bool mergeStderr)
+                           std::string workingDirectory, bool mergeStderr, std::string errorFile)
 {
     if (argv.empty())
         throw std::invalid_argument("ChildProcess: empty argument vector");
@@ -31,6 +31,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::string outputFile
         if (mergeStderr)
             posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     std::vector<char*> args;

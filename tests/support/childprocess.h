@@ -16,10 +16,10 @@ std::string builtProgramDir();
 class ChildProcess {
 public:
     // Starts `argv[0]` with `argv`; standard output (and standard error when `mergeStderr`)
-    // goes to `outputFile` when it is not empty, else is inherited. `workingDirectory` empty:
-    // the test's own.
+    // goes to `outputFile` when it is not empty, else is inherited; standard error goes to
+    // `errorFile` when that is not empty. `workingDirectory` empty: the caller's own.
     ChildProcess(std::vector<std::string> argv, std::string outputFile = {},
-                 std::string workingDirectory = {}, bool mergeStderr = false);
+                 std::string workingDirectory = {}, bool mergeStderr = false, std::string errorFile = {});
     ~ChildProcess();  // SIGTERM, then SIGKILL after 3 s, if still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

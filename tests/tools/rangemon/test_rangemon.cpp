@@ -17,23 +17,17 @@ namespace {
 
 using namespace basicimpltest;
 
-// rangemon with standard output and standard error in files of their own.
+// rangemon on the range, with standard output and standard error in files of their own.
 struct Monitor {
-    std::string output = tempPath("rangemon.out");
-    std::string errors = tempPath("rangemon.err");
-    std::unique_ptr<vkrsim::test::ChildProcess> process;
+    const Peer& peer;
+    const std::unique_ptr<vkrsim::test::ChildProcess>& process = peer.process;
 
-    explicit Monitor(const std::vector<std::string>& arguments)
+    Monitor(LocalRange& range, const std::vector<std::string>& arguments)
+        : peer(range.startPeer("rangemon", arguments, ErrorOutput::OwnFile))
     {
-        std::string command = "exec '" + vkrsim::test::builtProgram("rangemon") + "'";
-        for (const auto& argument : arguments)
-            command += " '" + argument + "'";
-        command += " 2>'" + errors + "'";
-        process = std::make_unique<vkrsim::test::ChildProcess>(
-            std::vector<std::string>{"/bin/sh", "-c", command}, output);
     }
-    std::string text() const { return vkrsim::test::readFile(output); }
-    std::string errorText() const { return vkrsim::test::readFile(errors); }
+    std::string text() const { return peer.text(); }
+    std::string errorText() const { return peer.errorText(); }
     bool waitFor(const std::string& word, std::chrono::milliseconds timeout = 15s) const
     {
         return vkrsim::test::eventually([&] { return text().find(word) != std::string::npos; }, timeout);
@@ -58,10 +52,9 @@ struct Monitor {
 
 // One object of the case's class created, updated per --set group and withdrawn while rangemon
 // watches at `verbosity`; returns the publisher's identity text of it.
-std::string publishUnderMonitor(const LiveCase& c, const std::string& execution, const Monitor& monitor,
-                                std::uint32_t verbosity)
+std::string publishUnderMonitor(LocalRange& range, const LiveCase& c, const Monitor& monitor, std::uint32_t verbosity)
 {
-    const Peer publisher = startPeer("basicimpl-objectpublisher", publisherArguments(c, execution));
+    const Peer& publisher = range.startPeer("basicimpl-objectpublisher", publisherArguments(c, range.execution()));
     EXPECT_TRUE(publisher.waitFor("published")) << publisher.text();
     const auto ids = publishedIds(publisher);
     if (ids.size() != 1)
@@ -86,12 +79,12 @@ TEST(Rangemon, LogsEveryClassPublishedByAnotherProcessByteForByte)
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
     for (const LiveCase& c : liveCases()) {
         SCOPED_TRACE(c.className);
-        const std::string execution = uniqueName("basicimpl");
-        const Peer manager = startManager(execution);
-        Monitor monitor({"--execution", execution});  // verbosity 3 by default
+        LocalRange range("basicimpl");
+        range.startManager();
+        Monitor monitor(range, {"--execution", range.execution()});  // verbosity 3 by default
         ASSERT_TRUE(monitor.joined()) << monitor.errorText();
 
-        const std::string id = publishUnderMonitor(c, execution, monitor, 3);
+        const std::string id = publishUnderMonitor(range, c, monitor, 3);
         // Lines end with a flush: everything is in the file before rangemon stops.
         EXPECT_EQ(monitor.text(), expectedOutput(c, id, 3));
         EXPECT_EQ(monitor.process->stop(), 0);
@@ -103,11 +96,12 @@ TEST(Rangemon, VKRsimStateChangeAtVerbosityThreeIsTwentyLines)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
     const LiveCase& c = liveCase("VKRsim");
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
-    Monitor monitor({"--execution", execution, "--verbosity", "3"});
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
+    Monitor monitor(range, {"--execution", execution, "--verbosity", "3"});
     ASSERT_TRUE(monitor.joined()) << monitor.errorText();
-    publishUnderMonitor(c, execution, monitor, 3);
+    publishUnderMonitor(range, c, monitor, 3);
 
     const std::string text = monitor.text();
     const auto from = text.find("HALC::VKRsim::BasicImpl StateChangeCallbackImpl");
@@ -122,23 +116,25 @@ TEST(Rangemon, VerbosityOneWritesTheMarksWithoutLineBreaks)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
     const LiveCase& c = liveCase("ForceFeedback");
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
-    Monitor monitor({"--execution", execution, "--verbosity", "1"});
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
+    Monitor monitor(range, {"--execution", execution, "--verbosity", "1"});
     ASSERT_TRUE(monitor.joined()) << monitor.errorText();
-    publishUnderMonitor(c, execution, monitor, 1);
+    publishUnderMonitor(range, c, monitor, 1);
     EXPECT_EQ(monitor.text(), "dccx");
 }
 
 TEST(Rangemon, VerbosityZeroWritesNothing)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
-    Monitor monitor({"--execution", execution, "--verbosity", "0"});
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
+    Monitor monitor(range, {"--execution", execution, "--verbosity", "0"});
     ASSERT_TRUE(monitor.joined()) << monitor.errorText();
-    const Peer publisher =
-        startPeer("basicimpl-objectpublisher", {"--execution", execution, "--class", "Platform", "--objects", "3"});
+    const Peer& publisher =
+        range.startPeer("basicimpl-objectpublisher", {"--execution", execution, "--class", "Platform", "--objects", "3"});
     ASSERT_TRUE(publisher.waitFor("published"));
     publisher.process->signal(SIGUSR1);
     ASSERT_TRUE(publisher.waitFor("committed 2"));
@@ -154,11 +150,12 @@ TEST(Rangemon, FollowsThePlatformsOfUutsim)
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
     if (!std::ifstream(vkrsim::test::builtProgram("uutsim")))
         GTEST_SKIP() << "uutsim is not built";
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
-    Monitor monitor({"--execution", execution});
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
+    Monitor monitor(range, {"--execution", execution});
     ASSERT_TRUE(monitor.joined()) << monitor.errorText();
-    const Peer uutsim = startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "10"});
+    const Peer& uutsim = range.startPeer("uutsim", {"--execution", execution, "--count", "2", "--rate", "10"});
     ASSERT_TRUE(monitor.waitForCount("ORVA::Platform::BasicImpl StateChangeCallbackImpl", 4)) << monitor.text();
     uutsim.process->signal(SIGTERM);
     ASSERT_TRUE(monitor.waitForCount("ORVA::Platform::BasicImpl DestructionCallbackImpl", 2)) << monitor.text();
@@ -215,7 +212,8 @@ TEST(Rangemon, SaysWhyAndFailsWhenItCannotJoin)
         int status;
         std::string says;
     };
-    const std::string lonely = uniqueName("basicimpl");
+    LocalRange range("basicimpl");
+    const std::string& lonely = range.execution();
     const Row rows[] = {
         {{"--execution", lonely}, 1, "rangemon - cannot join execution \"" + lonely + "\": "},
         {{"--execution", "pattern*"}, 1, "rangemon - cannot join execution \"pattern*\": "},
@@ -224,7 +222,7 @@ TEST(Rangemon, SaysWhyAndFailsWhenItCannotJoin)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.says);
-        Monitor monitor(row.arguments);
+        Monitor monitor(range, row.arguments);
         EXPECT_EQ(monitor.process->wait(30s), row.status);
         EXPECT_NE(monitor.errorText().find(row.says), std::string::npos) << monitor.errorText();
         EXPECT_EQ(monitor.text(), "");
@@ -234,15 +232,16 @@ TEST(Rangemon, SaysWhyAndFailsWhenItCannotJoin)
 TEST(Rangemon, EndsAfterItsDurationAndOnInterrupt)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string execution = uniqueName("basicimpl");
-    const Peer manager = startManager(execution);
+    LocalRange range("basicimpl");
+    const std::string& execution = range.execution();
+    range.startManager();
 
     const auto start = std::chrono::steady_clock::now();
-    Monitor timed({"--execution", execution, "--duration", "1.5"});
+    Monitor timed(range, {"--execution", execution, "--duration", "1.5"});
     EXPECT_EQ(timed.process->wait(20s), 0) << timed.errorText();
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
 
-    Monitor interrupted({"--execution", execution});
+    Monitor interrupted(range, {"--execution", execution});
     ASSERT_TRUE(interrupted.joined()) << interrupted.errorText();
     interrupted.process->signal(SIGINT);
     EXPECT_EQ(interrupted.process->wait(10s), 0);

@@ -2,7 +2,9 @@
 // datagrams are caught and decoded here, and rangemon watches its SceneGenerator object.
 
 #include "codec/jpegcodec.h"
+#include "models/localclasses/localtangentplane.h"
 #include "models/mission/vkrsim.h"
+#include "models/platform/platform.h"
 #include "support/groupsocket.h"
 #include "support/isolation.h"
 #include "tests/middleware/rangefixture.h"
@@ -17,14 +19,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 using namespace rangetest;
 using namespace std::chrono_literals;
-using vkrsim::test::ChildProcess;
 
 namespace {
 
@@ -99,12 +98,6 @@ int eastPixels(const codec::Image& image)
 
 unsigned short portOfThisTest(int offset) { return static_cast<unsigned short>(21000 + (::getpid() % 4000) * 2 + offset); }
 
-std::string tempDir()
-{
-    char pattern[] = "/tmp/scenegen-test-XXXXXX";
-    return ::mkdtemp(pattern);
-}
-
 struct Sight {
     ManagedPtr<ORVA::Middleware::SDO::ServantFactory<HALC::VKRsim::ServantTraits>> factory;
     ManagedPtr<HALC::VKRsim::Servant> servant;
@@ -120,6 +113,8 @@ struct Sight {
     void look(double psi, double phi, double fov = 90, double zoom = 1, double z = 0, double theta = 0)
     {
         auto u = servant->createUpdater();
+        u->set_viewFromX(0.0);
+        u->set_viewFromY(0.0);
         u->set_fieldOfView(fov);
         u->set_zoomFactor(zoom);
         u->set_viewFromZ(z);
@@ -130,13 +125,91 @@ struct Sight {
     }
 };
 
+// A Platform of the test, published in the frame scenegen takes from an empty configuration:
+// origin at latitude 0, longitude 0, height 0.
+struct Unit {
+    ManagedPtr<ORVA::Middleware::SDO::ServantFactory<ORVA::Platform::ServantTraits>> factory;
+    ManagedPtr<ORVA::Platform::Servant> servant;
+    SmartPtr<ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface> frame =
+        ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
+
+    explicit Unit(Member& m)
+    {
+        frame->set_ellipsoid(0);
+        auto info = SmartPtr<ORVA::Platform::PublicationInfo>(new ORVA::Platform::PublicationInfo(
+            SmartPtr<ORVA::Platform::RemoteMethodsFactoryInterface>(new ORVA::Platform::RemoteMethodsFactoryInterface())));
+        factory = m.session->makeServantFactory<ORVA::Platform::ServantTraits>(info);
+        servant = factory->createServant(ORVA::Middleware::CommunicationProperties(1),
+                                         ORVA::Middleware::ConcurrencyProperties(1));
+    }
+    void at(double x, double y, double psi)
+    {
+        auto u = servant->createUpdater();
+        u->set_timeStamp(ORVA::Time::Interface::now());
+        u->set_tspi(ORVA::TSPI::Interface::createIn(frame, {x, y, 0.0}, {psi, 0.0, 0.0}, {0.0, 0.0, 0.0}));
+        servant->commitUpdater(std::move(u));
+    }
+};
+
+int differences(const codec::Image& a, const codec::Image& b)
+{
+    if (a.sizeInBytes() != b.sizeInBytes())
+        return std::numeric_limits<int>::max();
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < a.sizeInBytes(); i += 3) {
+        const std::uint8_t *p = a.pixels() + i, *q = b.pixels() + i;
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+    }
+    return n;
+}
+
 }  // namespace
+
+// The sight's view of the UUT's update before, the UUT's next update already in (the order
+// scenegen sees them in): the eye is 2.5 m behind the UUT, inside its fuselage. Known by its
+// track, the UUT is not drawn; the picture stays the bare view, not a dark frame.
+TEST(Scenegen, TheRiddenPlatformIsKnownByItsTrackWhileTheViewLagsAnUpdate)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    LocalRange range("scenegen");
+    const std::string& name = range.execution();
+    range.startManager();
+    Member member = Member::join(name);
+    Sight sight(member);
+    sight.look(kPi / 2, 0.0);  // north from the origin, level
+
+    const std::string group = "239.255.42.35";
+    const unsigned short port = portOfThisTest(0);
+    Catcher catcher(group, port);
+    // The range's folder holds no config.txt: the frame's origin is at 0, 0, 0.
+    const Peer& scenegen = range.startPeer("scenegen", {"--execution", name, "--group", group, "--port",
+                                                        std::to_string(port), "--size", "320x240", "--config",
+                                                        range.folder()},
+                                           ErrorOutput::WithOutput);
+    ASSERT_TRUE(scenegen.waitFor("following VKRsim", 40s)) << scenegen.text();
+    const codec::Image bare = std::move(catcher.receiveAtLeast(3, 20s).last);
+    ASSERT_FALSE(bare.empty());
+
+    // The UUT crossing 60 m ahead shows; at the eye it does not (scenegen has that sample).
+    Unit uut(member);
+    uut.at(0.0, 60.0, 0.0);
+    EXPECT_TRUE(vkrsim::test::eventually([&] { return differences(bare, catcher.receiveAtLeast(1, 5s).last) > 100; }, 20s));
+    uut.at(0.0, 0.0, kPi / 2);
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return differences(bare, catcher.receiveAtLeast(1, 5s).last) < 20; }, 20s));
+    // Its next update, 2.5 m on, before the view that would follow it.
+    uut.at(0.0, 2.5, kPi / 2);
+    const Catcher::Batch b = catcher.receiveAtLeast(15, 20s);
+    EXPECT_GE(b.count, 15);
+    EXPECT_LT(differences(bare, b.last), 20);
+    EXPECT_TRUE(scenegen.process->running());
+}
 
 TEST(Scenegen, FollowsTheVKRsimViewAndKeepsFeedingThroughHostileValues)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("scenegen");
-    auto manager = startManager(name);
+    LocalRange range("scenegen");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     Sight sight(member);
     sight.look(0.0, 0.0);  // east
@@ -145,14 +218,15 @@ TEST(Scenegen, FollowsTheVKRsimViewAndKeepsFeedingThroughHostileValues)
     const unsigned short port = portOfThisTest(0);
     Catcher catcher(group, port);
     ASSERT_TRUE(catcher.joined());
-    const std::string log = ::testing::TempDir() + "scenegen." + std::to_string(::getpid());
-    ChildProcess scenegen({vkrsim::test::builtProgram("scenegen"), "--execution", name, "--group", group, "--port",
-                           std::to_string(port), "--size", "320x240", "--config", tempDir()},
-                          log, {}, true);
+    // The range's folder holds neither configuration file: everything comes from the options.
+    const Peer& scenegen = range.startPeer("scenegen", {"--execution", name, "--group", group, "--port",
+                                                        std::to_string(port), "--size", "320x240", "--config",
+                                                        range.folder()},
+                                           ErrorOutput::WithOutput);
 
     // East: the east landmark in the pictures, which arrive paced at about 30 per second.
     ASSERT_TRUE(vkrsim::test::eventually([&] { return eastPixels(catcher.receiveFor(300ms).last) > 50; }, 40s))
-        << vkrsim::test::readFile(log);
+        << scenegen.text();
     // Paced: never more than the rate (30 per second) allows, bursts included.
     Catcher::Batch b = catcher.receiveFor(2s);
     EXPECT_GE(b.count, 1);
@@ -188,20 +262,21 @@ TEST(Scenegen, FollowsTheVKRsimViewAndKeepsFeedingThroughHostileValues)
         b = catcher.receiveAtLeast(8, 20s);
         EXPECT_GE(b.count, 8);
         EXPECT_GT(eastPixels(b.last), 50);
-        EXPECT_TRUE(scenegen.running());
+        EXPECT_TRUE(scenegen.process->running());
     }
-    const std::string text = vkrsim::test::readFile(log);
+    const std::string text = scenegen.text();
     EXPECT_NE(std::string::npos, text.find("kept the last good view")) << text;
 
-    scenegen.signal(SIGTERM);
-    EXPECT_EQ(0, scenegen.wait(10s).value_or(-1));
+    scenegen.process->signal(SIGTERM);
+    EXPECT_EQ(0, scenegen.process->wait(10s).value_or(-1));
 }
 
 TEST(Scenegen, FollowsTheNamedVKRsimAndKeepsItsLastViewWhenItIsWithdrawn)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("scenegen");
-    auto manager = startManager(name);
+    LocalRange range("scenegen");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto east = std::make_unique<Sight>(member);
     east->look(0.0, 0.0);
@@ -213,22 +288,18 @@ TEST(Scenegen, FollowsTheNamedVKRsimAndKeepsItsLastViewWhenItIsWithdrawn)
     const std::string group = "239.255.42.34";
     const unsigned short port = portOfThisTest(0);
     Catcher catcher(group, port);
-    const std::string log = ::testing::TempDir() + "scenegen-follow." + std::to_string(::getpid());
-    ChildProcess scenegen({vkrsim::test::builtProgram("scenegen"), "--execution", name, "--group", group, "--port",
-                           std::to_string(port), "--size", "320x240", "--vkrsim", id.str(), "--config", tempDir()},
-                          log, {}, true);
-    ASSERT_TRUE(vkrsim::test::eventually(
-        [&] { return vkrsim::test::readFile(log).find("following VKRsim " + id.str()) != std::string::npos; }, 40s))
-        << vkrsim::test::readFile(log);
+    const Peer& scenegen = range.startPeer("scenegen", {"--execution", name, "--group", group, "--port",
+                                                        std::to_string(port), "--size", "320x240", "--vkrsim", id.str(),
+                                                        "--config", range.folder()},
+                                           ErrorOutput::WithOutput);
+    ASSERT_TRUE(scenegen.waitFor("following VKRsim " + id.str(), 40s)) << scenegen.text();
     const Catcher::Batch first = catcher.receiveAtLeast(3, 20s);
     EXPECT_GE(first.count, 3);
     EXPECT_EQ(0, eastPixels(first.last));
 
     // Withdrawn: the last view stays, the other object is not taken up in its place.
     north.reset();
-    ASSERT_TRUE(vkrsim::test::eventually(
-        [&] { return vkrsim::test::readFile(log).find("withdrawn; keeping its last view") != std::string::npos; }, 5s))
-        << vkrsim::test::readFile(log);
+    ASSERT_TRUE(scenegen.waitFor("withdrawn; keeping its last view", 5s)) << scenegen.text();
     const Catcher::Batch b = catcher.receiveAtLeast(10, 20s);
     EXPECT_GE(b.count, 10);
     EXPECT_EQ(0, eastPixels(b.last));
@@ -237,53 +308,50 @@ TEST(Scenegen, FollowsTheNamedVKRsimAndKeepsItsLastViewWhenItIsWithdrawn)
 TEST(Scenegen, RangemonSeesItsObjectAndSigtermWithdrawsIt)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("scenegen");
-    auto manager = startManager(name);
+    LocalRange range("scenegen");
+    const std::string& name = range.execution();
+    range.startManager();
     // The group and the frame come from the configuration files, as VKRsim reads them.
-    const std::string dir = tempDir();
-    std::ofstream(dir + "/config.txt") << "ORVA.LTP_latitude=47.5\nORVA.LTP_longitude=8.25\nORVA.LTP_HeightOffset=400\n";
-    std::ofstream(dir + "/SceneGeneratorconfig.xml")
-        << "<?xml version=\"1.0\"?>\n<MGXML><multicast_address> 239.255.42.32 </multicast_address></MGXML>\n";
+    range.writeFile("config.txt", "ORVA.LTP_latitude=47.5\nORVA.LTP_longitude=8.25\nORVA.LTP_HeightOffset=400\n");
+    range.writeFile("SceneGeneratorconfig.xml",
+                    "<?xml version=\"1.0\"?>\n<MGXML><multicast_address> 239.255.42.32 </multicast_address></MGXML>\n");
     const unsigned short port = portOfThisTest(1);
 
-    const std::string monitorLog = ::testing::TempDir() + "rangemon." + std::to_string(::getpid());
-    ChildProcess rangemon({vkrsim::test::builtProgram("rangemon"), "--execution", name, "--verbosity", "3"},
-                          monitorLog, {}, true);
-    auto monitor = [&] { return vkrsim::test::readFile(monitorLog); };
+    const Peer& rangemon =
+        range.startPeer("rangemon", {"--execution", name, "--verbosity", "3"}, ErrorOutput::WithOutput);
+    auto monitor = [&] { return rangemon.text(); };
     // scenegen commits its object twice, early: a monitor that joined later would be shown the
     // object at its last version, with no state change to dump the attributes.
     ASSERT_TRUE(vkrsim::test::eventually([&] { return monitor().find("rangemon - monitoring") != std::string::npos; }, 20s))
         << monitor();
-    const std::string log = ::testing::TempDir() + "scenegen-sg." + std::to_string(::getpid());
-    ChildProcess scenegen({vkrsim::test::builtProgram("scenegen"), "--execution", name, "--config", dir, "--port",
-                           std::to_string(port), "--size", "160x120", "--rate", "10"},
-                          log, {}, true);
+    const Peer& scenegen = range.startPeer("scenegen", {"--execution", name, "--config", range.folder(), "--port",
+                                                        std::to_string(port), "--size", "160x120", "--rate", "10"},
+                                           ErrorOutput::WithOutput);
     const std::string endPoint = " this.endPoint 239.255.42.32:" + std::to_string(port) + "\n";
     ASSERT_TRUE(vkrsim::test::eventually([&] { return monitor().find(endPoint) != std::string::npos; }, 40s))
-        << monitor() << vkrsim::test::readFile(log);
+        << monitor() << scenegen.text();
     EXPECT_NE(std::string::npos, monitor().find("lat 47.5 lon 8.25 h 400")) << monitor();
 
-    scenegen.signal(SIGTERM);
+    scenegen.process->signal(SIGTERM);
     EXPECT_TRUE(vkrsim::test::eventually(
         [&] { return monitor().find("HALC::SceneGenerator::BasicImpl DestructionCallbackImpl execute()") !=
                      std::string::npos; },
         15s))
         << monitor();
-    EXPECT_EQ(0, scenegen.wait(10s).value_or(-1));
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(0, scenegen.process->wait(10s).value_or(-1));
 }
 
 TEST(Scenegen, ExitsWithUsageOnBadCommandLinesAndOneWhenItCannotJoin)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string dir = tempDir();
-    ChildProcess noExecution({vkrsim::test::builtProgram("scenegen"), "--group", "239.255.42.33"});
-    EXPECT_EQ(2, noExecution.wait(10s).value_or(-1));
+    LocalRange range("scenegen");
+    const std::string& dir = range.folder();
+    const Peer& noExecution = range.startPeer("scenegen", {"--group", "239.255.42.33"});
+    EXPECT_EQ(2, noExecution.process->wait(10s).value_or(-1));
     // No group anywhere: the configuration directory has no scene file.
-    ChildProcess noGroup({vkrsim::test::builtProgram("scenegen"), "--execution", "E", "--config", dir});
-    EXPECT_EQ(2, noGroup.wait(10s).value_or(-1));
-    ChildProcess noManager({vkrsim::test::builtProgram("scenegen"), "--execution", uniqueName("scenegen"), "--group",
-                            "239.255.42.33", "--port", std::to_string(portOfThisTest(0)), "--config", dir});
-    EXPECT_EQ(1, noManager.wait(20s).value_or(-1));
-    std::filesystem::remove_all(dir);
+    const Peer& noGroup = range.startPeer("scenegen", {"--execution", "E", "--config", dir});
+    EXPECT_EQ(2, noGroup.process->wait(10s).value_or(-1));
+    const Peer& noManager = range.startPeer("scenegen", {"--execution", range.execution(), "--group", "239.255.42.33",
+                                                         "--port", std::to_string(portOfThisTest(0)), "--config", dir});
+    EXPECT_EQ(1, noManager.process->wait(20s).value_or(-1));
 }

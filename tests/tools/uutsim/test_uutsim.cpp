@@ -73,16 +73,15 @@ TEST(UutsimTrack, MovesOnItsCircleWithNoseAlongTheTrack)
 TEST(Uutsim, PublishesMovingPlatformsAndWithdrawsThemOnSigterm)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("uutsim");
-    auto manager = startManager(name);
+    LocalRange range("uutsim");
+    const std::string& name = range.execution();
+    range.startManager();
     Member member = Member::join(name);
     auto recorder = std::make_shared<Recorder<ORVA::Platform::Proxy>>();
     member.session->subscribe(recordingSubscription<ORVA::Platform::SubscriptionInfo>(recorder));
 
-    const std::string output = ::testing::TempDir() + "uutsim." + std::to_string(::getpid());
-    vkrsim::test::ChildProcess uutsim({vkrsim::test::builtProgram("uutsim"), "--execution", name, "--count", "3",
-                                       "--rate", "20", "--lat", "47.5", "--lon", "8.25", "--alt", "400"},
-                                      output);
+    const Peer& uutsim = range.startPeer("uutsim", {"--execution", name, "--count", "3", "--rate", "20", "--lat",
+                                                    "47.5", "--lon", "8.25", "--alt", "400"});
     ASSERT_TRUE(member.pumpUntil([&] { return recorder->count('d') == 3 && recorder->count('c') >= 30; }, 10s))
         << recorder->kinds();
 
@@ -106,28 +105,27 @@ TEST(Uutsim, PublishesMovingPlatformsAndWithdrawsThemOnSigterm)
     }
     EXPECT_EQ((std::set<std::string>{"UUT1", "UUT2", "UUT3"}), callSigns);
 
-    uutsim.signal(SIGTERM);
+    uutsim.process->signal(SIGTERM);
     ASSERT_TRUE(member.pumpUntil([&] { return recorder->count('x') == 3; }, 5s)) << recorder->kinds();
-    EXPECT_EQ(0, uutsim.wait(5s).value_or(-1));
-    EXPECT_NE(std::string::npos, vkrsim::test::readFile(output).find("withdrew UUT3"));
+    EXPECT_EQ(0, uutsim.process->wait(5s).value_or(-1));
+    EXPECT_NE(std::string::npos, uutsim.text().find("withdrew UUT3"));
 }
 
 TEST(Uutsim, EndsByItselfAfterItsDuration)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    const std::string name = uniqueName("uutsim");
-    auto manager = startManager(name);
+    LocalRange range("uutsim");
+    range.startManager();
     const auto started = std::chrono::steady_clock::now();
-    vkrsim::test::ChildProcess uutsim(
-        {vkrsim::test::builtProgram("uutsim"), "--execution", name, "--duration", "1", "--rate", "5"});
-    EXPECT_EQ(0, uutsim.wait(8s).value_or(-1));
+    const Peer& uutsim = range.startPeer("uutsim", {"--execution", range.execution(), "--duration", "1", "--rate", "5"});
+    EXPECT_EQ(0, uutsim.process->wait(8s).value_or(-1));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 1s);
 }
 
 TEST(Uutsim, FailsWithoutAnExecutionManager)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();
-    vkrsim::test::ChildProcess uutsim(
-        {vkrsim::test::builtProgram("uutsim"), "--execution", uniqueName("uutsim")});
-    EXPECT_EQ(1, uutsim.wait(10s).value_or(-1));
+    LocalRange range("uutsim");
+    const Peer& uutsim = range.startPeer("uutsim", {"--execution", range.execution()});
+    EXPECT_EQ(1, uutsim.process->wait(10s).value_or(-1));
 }
