@@ -25,6 +25,8 @@ public:
     std::string getExecutionName() const { return executionName_; }
     std::string getSessionName() const { return sessionName_; }
     std::string getListenEndpoints() const { return listenEndpoints_; }
+    // The call sign of the Platform that is the UUT; empty (unset) takes every Platform in turn.
+    std::string getUUTcallSign() const { return uutCallSign_; }
     // The frame's parameters, handed to it unchanged (degrees, metres as the frame takes them).
     double getLtpLatitude() const { return ltpLatitude_; }
     double getLtpLongitude() const { return ltpLongitude_; }
@@ -48,6 +50,7 @@ private:
     std::string executionName_;
     std::string sessionName_;
     std::string listenEndpoints_;
+    std::string uutCallSign_;
     double ltpLatitude_ = 0.0;
     double ltpLongitude_ = 0.0;
     double ltpAzimuth_ = 0.0;
