@@ -31,7 +31,7 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         if (SDL_InitSubSystem(kSdlParts) != 0) {
-            std::cout << "HandController - no hand controllers: " << SDL_GetError() << std::endl;
+            std::cerr << "HandController - no hand controllers: " << SDL_GetError() << std::endl;
             return nullptr;
         }
         return std::unique_ptr<Subsystem>(new Subsystem);
@@ -161,7 +161,7 @@ void HandController::takeDevice(int deviceIndex)
         return;
     device_ = Device::open(deviceIndex);
     if (device_)
-        std::cout << "HandController - took " << device_->name()
+        std::cerr << "HandController - took " << device_->name()
                   << (device_->isGamepad() ? " (gamepad)" : " (joystick)") << std::endl;
 }
 
@@ -169,7 +169,7 @@ void HandController::dropDevice(int instanceId)
 {
     if (!device_ || device_->id() != instanceId)
         return;
-    std::cout << "HandController - dropped " << device_->name() << std::endl;
+    std::cerr << "HandController - dropped " << device_->name() << std::endl;
     device_.reset();
     if (tiltSlewing_) {
         tilt_.endSlew();

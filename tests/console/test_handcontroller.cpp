@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 using namespace console;
 
@@ -82,19 +83,19 @@ protected:
 
     void start(rangeconfig::StickSettings settings = {}, HandController::Polling polling = HandController::Polling::Manual)
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         controller = std::make_unique<HandController>(dlg.panKnob(), dlg.tiltSlider(), settings, polling);
         controller->poll(0.0);
-        said += testing::internal::GetCapturedStdout();
+        said += testing::internal::GetCapturedStderr();
         ASSERT_TRUE(controller->available());
     }
     // The stick held as it is for `seconds`, in ticks of 20 ms.
     void hold(double seconds)
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02)); i < n; ++i)
             controller->poll(0.02);
-        said += testing::internal::GetCapturedStdout();
+        said += testing::internal::GetCapturedStderr();
     }
     int pan() { return dlg.panKnob().GetDetentValue(0); }
     int tilt() { return dlg.tiltSlider().value(); }
@@ -114,6 +115,17 @@ protected:
     {
         expectPanFollowed();
         expectTiltFollowed();
+    }
+
+    // The controller's own lines of what standard error got (the toolkit may add its own).
+    std::string controllerLines() const
+    {
+        std::istringstream in(said);
+        std::string line, lines;
+        while (std::getline(in, line))
+            if (line.rfind("HandController - ", 0) == 0)
+                lines += line + "\n";
+        return lines;
     }
 
     CVKRsimDlg dlg{WorkerEntries{nullptr, nullptr}};
@@ -207,8 +219,8 @@ TEST_F(HandControllerTest, ButtonRecentresAndInvertTiltTurnsTheStickOver)
 TEST_F(HandControllerTest, PluggingInAndOutIsSaidOnceAndAnotherTakesOver)
 {
     start({}, HandController::Polling::Timer);
-    EXPECT_EQ(said, "");
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(controllerLines(), "");
+    testing::internal::CaptureStderr();
     auto pad = std::make_unique<VirtualStick>();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->controllerName().empty(); }, 5000));
     pad->axes(kFull, 0);
@@ -221,8 +233,8 @@ TEST_F(HandControllerTest, PluggingInAndOutIsSaidOnceAndAnotherTakesOver)
     EXPECT_EQ(controller->controllerName(), pad->name());
     pad->unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->controllerName() == joystick.name(); }, 5000));
-    said += testing::internal::GetCapturedStdout();
-    EXPECT_EQ(said, "HandController - took " + pad->name() + " (gamepad)\n" +
+    said += testing::internal::GetCapturedStderr();
+    EXPECT_EQ(controllerLines(), "HandController - took " + pad->name() + " (gamepad)\n" +
                         "HandController - dropped " + pad->name() + "\n" +
                         "HandController - took " + joystick.name() + " (joystick)\n");
 
