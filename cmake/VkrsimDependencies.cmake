@@ -24,6 +24,9 @@ add_library(vkrsim::gstreamer ALIAS PkgConfig::GSTREAMER)
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
+# Hand controllers: the joystick and game-controller parts only.
+find_package(SDL2 REQUIRED CONFIG)
+
 find_package(OpenSceneGraph 3.6 REQUIRED COMPONENTS osgDB osgText osgGA osgViewer osgUtil)
 add_library(vkrsim_osg INTERFACE)
 target_include_directories(vkrsim_osg SYSTEM INTERFACE ${OPENSCENEGRAPH_INCLUDE_DIRS})
