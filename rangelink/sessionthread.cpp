@@ -90,10 +90,12 @@ void runSession()
         createVKRsim(*pSession_, publication);
 
         PassNotes notes(std::cerr);
+        UutChoice uut(config_.getUUTcallSign(), std::cerr, UutChoice::Clock::now());
         do {
             pSession_->evokeMultipleCallbacks(kCallbackLimitMicroseconds);
             if (!pCallbackInfo->getDiscoveredSDOlist().empty())
-                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout, notes);
+                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout, notes, uut);
+            uut.endCycle(UutChoice::Clock::now());
         } while (!stateBlock.stopSession);
     } catch (...) {
         const std::string what = describe(std::current_exception());

@@ -122,19 +122,27 @@ void SessionState::collectFrom(Subscription& subscription)
                     std::cerr << "Session - dropped sample of " << binding.className() << ": " << e.what() << '\n';
                 }
             }
+            // A disposal carries the writer's time; the loss of every writer is only noticed here.
+            std::optional<std::int64_t> publisherTime;
+            if ((info.valid_data || info.instance_state == DDS_IST_NOT_ALIVE_DISPOSED) &&
+                info.source_timestamp != DDS_TIME_INVALID)
+                publisherTime = info.source_timestamp;
             if (state) {
                 if (known == subscription.known.end()) {
                     auto proxy = binding.makeProxy(state->sdoId(), state);
                     known = subscription.known.emplace(info.instance_handle, proxy).first;
-                    queue_.push_back({EventKind::Discovery, &subscription, std::move(proxy), std::move(state)});
+                    queue_.push_back(
+                        {EventKind::Discovery, &subscription, std::move(proxy), std::move(state), publisherTime});
                 } else {
-                    queue_.push_back({EventKind::StateChange, &subscription, known->second, std::move(state)});
+                    queue_.push_back(
+                        {EventKind::StateChange, &subscription, known->second, std::move(state), publisherTime});
                 }
             }
             // Disposed (withdrawn) or no writers left (owner gone); an instance never discovered here,
             // such as the disposal of an object withdrawn before we joined, is not reported.
             if (info.instance_state != DDS_IST_ALIVE && known != subscription.known.end()) {
-                queue_.push_back({EventKind::Destruction, &subscription, known->second, nullptr});
+                queue_.push_back({EventKind::Destruction, &subscription, known->second, nullptr,
+                                  info.instance_state == DDS_IST_NOT_ALIVE_DISPOSED ? publisherTime : std::nullopt});
                 subscription.known.erase(known);
             }
         }
@@ -154,6 +162,7 @@ std::size_t SessionState::runQueued()
         queue_.pop_front();
         if (event.state)
             event.proxy->setState(std::move(event.state));
+        event.proxy->setPublisherTime(event.publisherTime);
         auto callback = event.subscription->info->createCallback(event.kind, event.proxy);
         if (callback) {
             callback->execute();

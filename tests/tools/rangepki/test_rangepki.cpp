@@ -92,6 +92,7 @@ TEST(Rangepki, EachRoleGetsThePermissionsItsProgramNeeds)
         {"--role scenegen", {"HALC_SceneGenerator"}, {announcement, "HALC_VKRsim", "ORVA_Platform"}},
         {"--role rangemon", {}, {announcement, "*"}},
         {"--role manager", {announcement}, {announcement}},
+        {"--role rangeplay", {"*"}, {announcement}},
         {"--role uutsim --subscribe HALC::ForceFeedback --publish ORVA::PlatformExtension",
          {"ORVA_Platform", "ORVA_PlatformExtension"}, {announcement, "HALC_ForceFeedback"}},
     };
