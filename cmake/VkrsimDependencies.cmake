@@ -8,6 +8,8 @@ add_library(vkrsim::ace ALIAS PkgConfig::ACE)
 find_package(libjpeg-turbo REQUIRED CONFIG)
 
 find_package(CycloneDDS 0.10 REQUIRED)
+# Checks of a security directory before the DDS security plugins are given it.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 
 list(APPEND CMAKE_MODULE_PATH /usr/share/cmake/geographiclib)
 find_package(GeographicLib REQUIRED)

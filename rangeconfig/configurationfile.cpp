@@ -25,6 +25,8 @@ void ConfigurationFile::applyLine(const std::string& line)
         sessionName_ = value;
     else if (key == "ORVA.ORBlistenEndpoints")
         listenEndpoints_ = value;
+    else if (key == "ORVA.securityDirectory")
+        securityDirectory_ = value;
     else if (key == "ORVA.UUTcallSign")
         uutCallSign_ = value;
     else if (key == "ORVA.LTP_latitude")

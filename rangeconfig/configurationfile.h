@@ -25,6 +25,8 @@ public:
     std::string getExecutionName() const { return executionName_; }
     std::string getSessionName() const { return sessionName_; }
     std::string getListenEndpoints() const { return listenEndpoints_; }
+    // This program's security directory (rangepki issues it); empty: no security.
+    std::string getSecurityDirectory() const { return securityDirectory_; }
     // The call sign of the Platform that is the UUT; empty (unset) takes every Platform in turn.
     std::string getUUTcallSign() const { return uutCallSign_; }
     // The frame's parameters, handed to it unchanged (degrees, metres as the frame takes them).
@@ -50,6 +52,7 @@ private:
     std::string executionName_;
     std::string sessionName_;
     std::string listenEndpoints_;
+    std::string securityDirectory_;
     std::string uutCallSign_;
     double ltpLatitude_ = 0.0;
     double ltpLongitude_ = 0.0;

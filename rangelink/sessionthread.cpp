@@ -63,12 +63,15 @@ void runSession()
         std::string sSessionName = config_.getSessionName();
         std::string sInitRef = config_.getInitRef();
 
-        const ORVA::Middleware::Configuration orvaMiddlewareConfiguration =
-            rangeprogram::middlewareConfiguration(sInitRef, sExecutionName, sSessionName, std::string());
+        const ORVA::Middleware::Configuration orvaMiddlewareConfiguration = rangeprogram::middlewareConfiguration(
+            sInitRef, sExecutionName, sSessionName, std::string(), config_.getSecurityDirectory());
         pORVAmiddlewareRuntime_ = ORVA::Middleware::init(orvaMiddlewareConfiguration);
         pExecution_ = pORVAmiddlewareRuntime_->enterExecution(sExecutionName);
         pSession_ = pExecution_->openSession(sSessionName);
     } catch (...) {
+        // The box says that the join failed; the console says why (a refused security directory
+        // is only ever told here).
+        std::cerr << "Join ORVA - " << describe(std::current_exception()) << std::endl;
         desktop::showMessageBox("Unable to join ORVA Execution", "Error!");
         return;
     }

@@ -45,6 +45,7 @@ void ServantCore::publish(std::shared_ptr<PublicationStateBase> next)
 {
     if (!next || next->sdoId() != impl_->id || next->version() != impl_->state->version() + 1)
         throw Exception("ServantCore::publish: state is not the next version of this object");
+    impl_->session->execution().runtime().checkIdentity();
     const dds_entity_t writer = impl_->writer;
     impl_->binding->encode(*next, [writer](const void* sample) { dds::check(dds_write(writer, sample), "dds_write"); });
     impl_->state = std::move(next);

@@ -42,9 +42,11 @@ void SessionState::subscribe(const SmartPtr<SubscriptionInfoBase>& info)
     auto subscription = std::make_unique<Subscription>();
     subscription->info = info;
     const dds::Qos qos = dds::stateReaderQos();
-    subscription->reader = dds::Entity(dds::check(
-        dds_create_reader(execution_->subscriber(), execution_->runtime().topicFor(binding), qos.get(), nullptr),
-        "dds_create_reader"));
+    RuntimeState& runtime = execution_->runtime();
+    const char* const use = "subscribe to";
+    subscription->reader = dds::Entity(runtime.checkAllowed(
+        dds_create_reader(execution_->subscriber(), runtime.topicFor(binding, use), qos.get(), nullptr),
+        "dds_create_reader", use, binding.className()));
     // The condition is the reader's child and goes with it.
     const dds_entity_t condition = dds::check(
         dds_create_readcondition(subscription->reader.get(), DDS_ANY_STATE), "dds_create_readcondition");
@@ -58,9 +60,11 @@ dds_entity_t SessionState::writerFor(const ClassBinding& binding)
     if (found != writers_.end())
         return found->second.get();
     const dds::Qos qos = dds::stateWriterQos();
-    const dds_entity_t writer = dds::check(
-        dds_create_writer(execution_->publisher(), execution_->runtime().topicFor(binding), qos.get(), nullptr),
-        "dds_create_writer");
+    RuntimeState& runtime = execution_->runtime();
+    const char* const use = "publish";
+    const dds_entity_t writer = runtime.checkAllowed(
+        dds_create_writer(execution_->publisher(), runtime.topicFor(binding, use), qos.get(), nullptr),
+        "dds_create_writer", use, binding.className());
     writers_.emplace(binding.className(), dds::Entity(writer));
     dds_instance_handle_t handle = 0;
     dds::check(dds_get_instance_handle(writer, &handle), "dds_get_instance_handle");
@@ -72,6 +76,7 @@ std::size_t SessionState::evoke(unsigned long limitMicroseconds)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::microseconds(limitMicroseconds);
+    execution_->runtime().checkIdentity();
     if (queue_.empty())
         collect();
     // Samples that make no event (own objects, unknown withdrawals) wake the wait but are no reason

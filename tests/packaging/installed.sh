@@ -25,6 +25,8 @@ done
 grep -Eq "=> $stage/(bin/\.\./)?lib/libORVA_Middleware\.so\.1 " <<<"$(ldd bin/uutsim)" \
   || fail "uutsim does not load the staged middleware"
 bin/VKRsim --help | grep -q '^usage: VKRsim' || fail "VKRsim --help"
+[ -x bin/rangepki ] && [ -f share/man/man1/rangepki.1 ] || fail "rangepki or its manual page missing"
+bin/rangepki --help | grep -q '^usage: rangepki init' || fail "rangepki --help"
 
 # Libraries: versioned, SONAME with the major version, link symlink for the -dev files.
 for lib in ORVA_Middleware ORVA-LocalClasses ORVA-Platform-v3.1 HALC-VKRsim-v4 \
