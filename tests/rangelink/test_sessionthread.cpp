@@ -204,16 +204,21 @@ TEST_F(SessionHarness, TwoPlatformsGiveTwoUpdatesPerPassAndWithdrawnPlatformsLea
     EXPECT_LT(relativeDifference(x, later.x), 1e-5);
     EXPECT_LT(relativeDifference(psi, later.psi), 1e-5);
 
-    // One commit per reported Platform: the version rangemon last saw is 1 + all entries.
+    // One commit per reported Platform: the version rangemon last saw is 1 + all entries. A
+    // rangemon that subscribes after the last commit (slow to start, under a sanitizer) sees
+    // that version in its discovery of the object rather than in a state change.
     std::size_t commits = 0;
     for (const Pass& p : all)
         commits += p.entries.size();
-    const std::string wanted = "Version " + std::to_string(commits + 1);
+    const std::string wanted = "\nVersion " + std::to_string(commits + 1) + "\n";
     EXPECT_TRUE(vkrsim::test::eventually([&] {
         const std::string log = rangemon.text();
-        const std::size_t header = log.rfind("HALC::VKRsim::BasicImpl StateChangeCallbackImpl execute()");
+        std::size_t header = log.rfind("HALC::VKRsim::BasicImpl StateChangeCallbackImpl execute()");
+        const std::size_t discovery = log.rfind("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()");
+        if (discovery != std::string::npos && (header == std::string::npos || discovery > header))
+            header = discovery;
         return header != std::string::npos && log.find(wanted, header) != std::string::npos;
-    }, 5s)) << wanted << "\n" << rangemon.text();
+    }, 5s)) << wanted << rangemon.text();
     ASSERT_TRUE(resignAndWait());
 }
 

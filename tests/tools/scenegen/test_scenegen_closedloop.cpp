@@ -88,5 +88,5 @@ TEST(ScenegenClosedLoop, PanFromTheStateBlockTurnsThePictureOnTheSightPanel)
     // The feed waits for a datagram in each frame: scenegen keeps sending until the sight ends.
     stateBlock.stopRender = true;
     EXPECT_TRUE(eventually([&] { return sight.finished(); }, 10s));
-    EXPECT_EQ(0, scenegen.process->stop(5s));
+    EXPECT_EQ(0, scenegen.process->stop(5s)) << scenegen.text();
 }
