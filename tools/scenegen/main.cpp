@@ -15,6 +15,7 @@
 #include "tools/scenegen/sender.h"
 #include "tools/scenegen/terrain.h"
 #include "tools/scenegen/timings.h"
+#include "tools/scenegen/trace.h"
 #include "tools/scenegen/usage.h"
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace scenegen;
@@ -77,7 +79,10 @@ int main(int argc, char* argv[])
     std::unique_ptr<DatagramSender> sender;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<TraceFile> trace;
     try {
+        if (o.tracePath)
+            trace = std::make_unique<TraceFile>(*o.tracePath);
         sender = std::make_unique<DatagramSender>(group, o.port);
         scene = std::make_unique<Scene>(o.terrainSeed, config.getLtpAzimuth(), config.getLtpHeightOffset());
         renderer = std::make_unique<Renderer>(o.width, o.height, scene->root());
@@ -105,6 +110,16 @@ int main(int argc, char* argv[])
     std::string followed, lastFault, lastSendError;
     int loggedQuality = -1, loggedWidth = -1;
     std::uint64_t pictures = 0;
+    // Traced: when the followed view last changed, as the callbacks delivered it.
+    std::optional<VKRsimView> lastSeen;
+    PictureTrace traced;
+    const auto watchView = [&] {
+        std::string id;
+        if (const auto v = peer->followedView(id); v && !(lastSeen && *v == *lastSeen)) {
+            lastSeen = v;
+            traced.viewArrived = monotonicNs();
+        }
+    };
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.rateHz));
     const auto start = Clock::now();
     const auto end = o.durationSeconds ? start + std::chrono::duration_cast<Clock::duration>(
@@ -118,6 +133,8 @@ int main(int argc, char* argv[])
             for (auto now = Clock::now(); !stopped && now < next; now = Clock::now()) {
                 const auto slice = std::min<Clock::duration>(next - now, std::chrono::milliseconds(20));
                 peer->pump(std::chrono::duration_cast<std::chrono::microseconds>(slice));
+                if (trace)
+                    watchView();
                 stopped = stopSignals.poll() != 0;
             }
             if (stopped || stopSignals.poll() || Clock::now() >= end)
@@ -150,10 +167,15 @@ int main(int argc, char* argv[])
             scene->setPlatforms(peer->platformPoses(), view.eye);
 
             const auto t0 = Clock::now();
-            const osg::Image& picture = renderer->render(view);
+            traced.renderStart = monotonicNs();
+            osg::Image& picture = renderer->render(view);
+            if (trace)
+                drawMarker(picture.data(), picture.s(), picture.t(), traced.serial);
+            traced.renderEnd = monotonicNs();
             const auto t1 = Clock::now();
             const JpegFitter::Result encoded = fitter.encode(picture.data(), picture.s(), picture.t(), true);
             const auto t2 = Clock::now();
+            traced.encodeEnd = monotonicNs();
             renderTimes.add(ms(t1 - t0));
             encodeTimes.add(ms(t2 - t1));
             if (!encoded.ok) {
@@ -166,7 +188,14 @@ int main(int argc, char* argv[])
                 loggedQuality = encoded.quality;
                 loggedWidth = encoded.width;
             }
+            traced.sent = monotonicNs();
             if (sender->send(fitter.jpeg().data(), fitter.jpeg().size())) {
+                if (trace) {
+                    traced.bytes = fitter.jpeg().size();
+                    traced.view = view;
+                    trace->write(traced);
+                }
+                ++traced.serial;
                 ++pictures;
                 lastSendError.clear();
                 peer->announceFeed();

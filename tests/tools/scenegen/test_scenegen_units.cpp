@@ -2,6 +2,7 @@
 
 #include "tools/scenegen/jpegfit.h"
 #include "tools/scenegen/options.h"
+#include "tools/scenegen/trace.h"
 #include "tools/scenegen/view.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(ScenegenOptions, ReadsOptionsAndRefusesBadCommandLines)
 {
     const auto r = parse({"--execution", "E", "--init-ref", "dds:4", "--config", "/tmp/x", "--group", "239.1.2.3",
                           "--port", "2100", "--rate", "25", "--size", "320x240", "--terrain", "7", "--vkrsim",
-                          "SDO:9f0c2a1b44d3e870:3", "--duration", "1.5"});
+                          "SDO:9f0c2a1b44d3e870:3", "--duration", "1.5", "--trace", "/tmp/t"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_EQ("/tmp/x", r.options->configDir);
     EXPECT_EQ("239.1.2.3", r.options->group.value_or(""));
@@ -27,6 +28,7 @@ TEST(ScenegenOptions, ReadsOptionsAndRefusesBadCommandLines)
     EXPECT_EQ(7u, r.options->terrainSeed);
     EXPECT_EQ("SDO:9f0c2a1b44d3e870:3", r.options->vkrsim.value_or(""));
     EXPECT_EQ(1.5, r.options->durationSeconds.value_or(-1));
+    EXPECT_EQ("/tmp/t", r.options->tracePath.value_or(""));
     EXPECT_FALSE(parse({"--execution", "E"}).options->group);
 
     const std::vector<std::vector<std::string>> bad = {
@@ -158,4 +160,44 @@ TEST(ScenegenJpeg, EveryPictureFitsOneDatagramAndQualityRecovers)
     JpegFitter tiny(100);
     EXPECT_FALSE(tiny.encode(noise.data(), w, h, true).ok);
     EXPECT_TRUE(tiny.jpeg().empty());
+}
+
+// The latency marker survives the picture's JPEG encoding and reads back as its serial, in the
+// panel's inverted colours too; a picture without one, or with a block misread, reads as none.
+TEST(ScenegenTrace, MarkerReadsBackThroughJpegAndRefusesWhatIsNoMarker)
+{
+    const int w = 640, h = 480;
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(w * h * 3));
+    std::mt19937 random(9);
+    for (auto& b : picture)
+        b = static_cast<std::uint8_t>(96 + random() % 64);
+    const std::vector<std::uint8_t> plain(picture.size(), 128);
+    auto levelsOf = [&](const std::vector<std::uint8_t>& rgb, double (&levels)[kMarkerBlocks]) {
+        JpegFitter fitter;
+        ASSERT_TRUE(fitter.encode(rgb.data(), w, h, true).ok);
+        tjhandle d = tjInitDecompress();
+        std::vector<std::uint8_t> out(rgb.size());
+        ASSERT_EQ(0, tjDecompress2(d, fitter.jpeg().data(), fitter.jpeg().size(), out.data(), w, 0, h, TJPF_RGB, 0));
+        tjDestroy(d);
+        // Decoded top row first: the marker's row of block centres is 8 pixels above the bottom.
+        for (int b = 0; b < kMarkerBlocks; ++b)
+            levels[b] = out[static_cast<std::size_t>(((h - 1 - kMarkerBlock / 2) * w + kMarkerBlock * b + kMarkerBlock / 2) * 3)];
+    };
+
+    for (std::uint64_t serial : {0ull, 1ull, 683ull, 1023ull, 1024ull + 5}) {
+        SCOPED_TRACE(serial);
+        drawMarker(picture.data(), w, h, serial);
+        double levels[kMarkerBlocks];
+        levelsOf(picture, levels);
+        EXPECT_EQ(static_cast<int>(serial % 1024), readMarker(levels));
+        double inverted[kMarkerBlocks];
+        for (int b = 0; b < kMarkerBlocks; ++b)
+            inverted[b] = 255 - levels[b] * 0.5;
+        EXPECT_EQ(static_cast<int>(serial % 1024), readMarker(inverted));
+        levels[4] = levels[4] > 128 ? 0 : 255;
+        EXPECT_EQ(-1, readMarker(levels));
+    }
+    double levels[kMarkerBlocks];
+    levelsOf(plain, levels);
+    EXPECT_EQ(-1, readMarker(levels));
 }
