@@ -1,7 +1,9 @@
 // scenegen's pure parts: command line, view convention and hostile values, JPEG fitting.
 
 #include "tools/scenegen/jpegfit.h"
+#include "tools/scenegen/motion.h"
 #include "tools/scenegen/options.h"
+#include "tools/scenegen/schedule.h"
 #include "tools/scenegen/trace.h"
 #include "tools/scenegen/view.h"
 
@@ -200,4 +202,117 @@ TEST(ScenegenTrace, MarkerReadsBackThroughJpegAndRefusesWhatIsNoMarker)
     double levels[kMarkerBlocks];
     levelsOf(plain, levels);
     EXPECT_EQ(-1, readMarker(levels));
+}
+
+namespace {
+// uutsim's circle: 400 m about the origin at 25 m/s, counter-clockwise.
+Vec3 onCircle(double t)
+{
+    const double a = t * 25.0 / 400.0;
+    return {400 * std::cos(a), 400 * std::sin(a), 0};
+}
+Vec3 alongCircle(double t)
+{
+    const double a = t * 25.0 / 400.0;
+    return {-25 * std::sin(a), 25 * std::cos(a), 0};
+}
+double distance(const Vec3& a, const Vec3& b)
+{
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+}  // namespace
+
+// Between 10 Hz updates that arrive late by varying amounts, on a publisher's clock 1000 s off,
+// pictures at 30/s see the unit where it truly is, by even steps.
+TEST(ScenegenMotion, CarriesTheUnitBetweenUpdatesOntoItsTrack)
+{
+    MotionTrack track;
+    std::mt19937 random(4);
+    double largest = 0, sum = 0, worst = 0;
+    int steps = 0;
+    Vec3 previous{};
+    double nextUpdate = 0;
+    double lateBy = 0.0002;
+    for (double t = 0; t < 10; t += 1.0 / 30) {
+        while (nextUpdate + lateBy <= t) {
+            track.update(onCircle(nextUpdate), alongCircle(nextUpdate), nextUpdate + 1000, nextUpdate + lateBy);
+            nextUpdate += 0.1;
+            lateBy = 0.0002 + (random() % 8000) * 1e-6;
+        }
+        if (!track.known())
+            continue;
+        const Vec3 eye = track.at(t);
+        worst = std::max(worst, distance(eye, onCircle(t)));
+        if (t > 1) {
+            const double step = distance(eye, previous);
+            largest = std::max(largest, step);
+            sum += step;
+            ++steps;
+        }
+        previous = eye;
+    }
+    EXPECT_LT(worst, 0.05);
+    EXPECT_LT(largest / (sum / steps), 1.05);
+}
+
+// A disagreeing update is eased in: no jump when it comes, on its own track a blend later; a
+// stamp that never advances counts by arrival; an update far away is a move, not eased; with no
+// update for long, the unit is not carried on for ever.
+TEST(ScenegenMotion, EasesDisagreementsAndKeepsToWhatTheUpdatesSay)
+{
+    MotionTrack track;
+    track.update({0, 0, 0}, {10, 0, 0}, 5.0, 100.0);
+    EXPECT_NEAR(track.at(100.1)[0], 1.0, 1e-9);
+    // At 100.2 the first update puts it at 2 m; the second says 2 m further on.
+    track.update({4, 0, 0}, {10, 0, 0}, 5.2, 100.2);
+    EXPECT_NEAR(track.at(100.2)[0], 2.0, 1e-9);
+    EXPECT_NEAR(track.at(100.2 + MotionTrack::kBlendSeconds / 2)[0], 4.5 - 1.0, 1e-9);
+    EXPECT_NEAR(track.at(100.2 + MotionTrack::kBlendSeconds)[0], 5.0, 1e-9);
+    EXPECT_NEAR(track.at(100.2 + 10)[0], 4.0 + 10 * MotionTrack::kHorizonSeconds, 1e-9);
+
+    track.update({1000, 0, 0}, {0, 0, 0}, 5.4, 100.4);
+    EXPECT_NEAR(track.at(100.4)[0], 1000.0, 1e-9);
+
+    MotionTrack unstamped;
+    unstamped.update({0, 0, 0}, {10, 0, 0}, 0.0, 50.0);
+    unstamped.update({1, 0, 0}, {10, 0, 0}, 0.0, 50.1);
+    EXPECT_NEAR(unstamped.at(50.1 + MotionTrack::kBlendSeconds)[0], 2.0, 1e-9);
+
+    std::vector<MotionTrack> tracks(2);
+    tracks[1] = track;
+    EXPECT_EQ(1, riddenPlatform({999.5, 0, 0}, tracks));
+    EXPECT_EQ(-1, riddenPlatform({990, 0, 0}, tracks));
+}
+
+// The sight's own turn leaves out the unit's; pictures come on the grid, or out of turn half a
+// period after the last when the sight turned, the grid starting again from there.
+TEST(ScenegenSchedule, TurnsOfTheSightBringThePictureForward)
+{
+    View v;
+    v.heading = 1.0;
+    const Vec3 unit{1.3, 0.0, 0.0};
+    View unitTurned = v;
+    unitTurned.heading = 1.006;
+    EXPECT_FALSE(turnedApart(sightTurn(v, unit), sightTurn(unitTurned, Vec3{1.306, 0.0, 0.0})));
+    View panned = v;
+    panned.heading = 1.0 - 0.0174532925;
+    EXPECT_TRUE(turnedApart(sightTurn(v, unit), sightTurn(panned, unit)));
+    View tilted = v;
+    tilted.elevation = -0.0174532925;
+    EXPECT_TRUE(turnedApart(sightTurn(v, std::nullopt), sightTurn(tilted, std::nullopt)));
+
+    using namespace std::chrono;
+    const PictureSchedule::Clock::time_point t0{seconds(100)};
+    PictureSchedule s(milliseconds(30));
+    s.begin(t0, false);
+    EXPECT_EQ(t0 + milliseconds(30), s.due(false));
+    EXPECT_EQ(t0 + milliseconds(15), s.due(true));
+    s.begin(t0 + milliseconds(31), false);
+    EXPECT_EQ(t0 + milliseconds(60), s.due(false));
+    s.begin(t0 + milliseconds(50), true);
+    EXPECT_EQ(t0 + milliseconds(80), s.due(false));
+    EXPECT_EQ(t0 + milliseconds(65), s.due(true));
+    // More than a period late: the grid moves rather than catching up.
+    s.begin(t0 + milliseconds(200), false);
+    EXPECT_EQ(t0 + milliseconds(230), s.due(false));
 }
