@@ -6,9 +6,9 @@
 # face headers (relative to the top source or build folder) and install them with every project
 # header they include, under include/vkrsim/ in the same relative layout.
 #
-# Install components, one Debian package each: "programs" (bin, data, man pages, desktop entry),
-# "runtime" (the shared libraries) and "development" (headers, link symlinks, CMake package,
-# pkg-config files).
+# Install components, for `cmake --install --component`: "programs" (programs, data, man pages,
+# desktop entry, launcher, service), "runtime" (the shared libraries) and "development" (headers,
+# link symlinks, CMake package, pkg-config files). The Debian packages are made from debian/.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -164,7 +164,7 @@ function(vkrsim_install)
   _vkrsim_install_headers(${I_HEADERS})
 endfunction()
 
-# --- What is installed once: CMake package, desktop entry, icon -------------------------------
+# --- What is installed once: CMake package, desktop entry and its launcher, icon, service -----
 install(EXPORT VKRsimTargets NAMESPACE VKRsim:: DESTINATION ${VKRSIM_INSTALL_CMAKEDIR}
   COMPONENT development)
 file(WRITE ${PROJECT_BINARY_DIR}/cmake/VKRsimConfig.cmake
@@ -176,43 +176,29 @@ install(FILES ${PROJECT_BINARY_DIR}/cmake/VKRsimConfig.cmake
               ${PROJECT_BINARY_DIR}/cmake/VKRsimConfigVersion.cmake
   DESTINATION ${VKRSIM_INSTALL_CMAKEDIR} COMPONENT development)
 
-install(FILES ${PROJECT_SOURCE_DIR}/data/VKRsim.desktop
+# The menu starts VKRsim through the launcher, which finds the program and the samples from its
+# own place, so a moved prefix still works; the desktop entry needs the launcher's full path.
+set(VKRSIM_INSTALL_LAUNCHERDIR ${CMAKE_INSTALL_LIBEXECDIR}/vkrsim)
+set(VKRSIM_LAUNCHER ${CMAKE_INSTALL_FULL_LIBEXECDIR}/vkrsim/vkrsim-launcher)
+file(RELATIVE_PATH VKRSIM_LAUNCHER_TO_BIN ${CMAKE_INSTALL_FULL_LIBEXECDIR}/vkrsim ${CMAKE_INSTALL_FULL_BINDIR})
+file(RELATIVE_PATH VKRSIM_LAUNCHER_TO_DATA ${CMAKE_INSTALL_FULL_LIBEXECDIR}/vkrsim
+  ${CMAKE_INSTALL_FULL_DATADIR}/vkrsim)
+configure_file(${PROJECT_SOURCE_DIR}/data/vkrsim-launcher.in ${PROJECT_BINARY_DIR}/data/install/vkrsim-launcher @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/VKRsim.desktop.in ${PROJECT_BINARY_DIR}/data/install/VKRsim.desktop @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/data/install/vkrsim-launcher DESTINATION ${VKRSIM_INSTALL_LAUNCHERDIR}
+  COMPONENT programs)
+install(FILES ${PROJECT_BINARY_DIR}/data/install/VKRsim.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/data/vkrsim.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT programs)
 
-# --- Debian packages (cpack -G DEB) ------------------------------------------------------------
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME vkrsim)
-set(CPACK_PACKAGE_VENDOR "VKRsim developers")
-set(CPACK_PACKAGE_CONTACT "VKRsim developers <vkrsim@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "operator workstation of the sight unit on instrumented test ranges")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL programs runtime development)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# Third-party dependencies come from dpkg-shlibdeps. Our own libraries are found in the build
-# tree; the dependency on their package comes from the component dependencies below.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vkrsim)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvkrsim${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-# A shlibs file, so that packages built against the libraries get their dependency from
-# dpkg-shlibdeps too.
-# (Only the runtime package holds shared objects.)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvkrsim-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)
-cpack_add_component(runtime DISPLAY_NAME "VKRsim libraries"
-  DESCRIPTION "Range middleware, local classes, object models and the basic-implementation callback families")
-cpack_add_component(programs DISPLAY_NAME "VKRsim" DEPENDS runtime
-  DESCRIPTION "VKRsim, the execution manager, uutsim, rangemon and the installation data")
-cpack_add_component(development DISPLAY_NAME "VKRsim development files" DEPENDS runtime
-  DESCRIPTION "Headers, CMake package and pkg-config files of the VKRsim libraries")
+# A range host runs the execution manager as a service, one instance per execution, with its
+# settings in <sysconfdir>/vkrsim. Systems differ on where units go (Debian 12: /lib/systemd/system).
+set(VKRSIM_INSTALL_SYSTEMDUNITDIR lib/systemd/system CACHE STRING
+  "Folder of the systemd units, relative to the prefix or absolute")
+configure_file(${PROJECT_SOURCE_DIR}/data/orva-executionmanager@.service.in
+  ${PROJECT_BINARY_DIR}/data/install/orva-executionmanager@.service @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/data/install/orva-executionmanager@.service
+  DESTINATION ${VKRSIM_INSTALL_SYSTEMDUNITDIR} COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/data/orva-executionmanager.conf
+  DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/vkrsim COMPONENT programs)

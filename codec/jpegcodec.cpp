@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <limits>
@@ -15,6 +16,7 @@ namespace codec {
 namespace {
 
 thread_local std::string lastError;
+thread_local DecodeRefusal lastRefusal = DecodeRefusal::None;
 
 // libjpeg's default error manager calls exit(); this one jumps back to the call that started
 // the codec and keeps the message, so a bad picture can never end the process.
@@ -74,11 +76,43 @@ struct OutputFile {
     }
 };
 
-bool fail(Image& image, const char* what)
+bool fail(Image& image, const std::string& what)
 {
     image.clear();
     lastError = what;
     return false;
+}
+
+bool refuse(Image& image, DecodeRefusal why, const std::string& what)
+{
+    lastRefusal = why;
+    return fail(image, what);
+}
+
+// Counts the scans of a multi-scan picture while libjpeg takes them in (in
+// jpeg_start_decompress), and stops the decode through the error path at one too many.
+struct ScanLimit {
+    jpeg_progress_mgr pub;
+    int maxScans;
+    bool exceeded;
+};
+
+void onProgress(j_common_ptr info)
+{
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (limit->maxScans > 0 && d->input_scan_number > limit->maxScans) {
+        limit->exceeded = true;
+        auto* err = reinterpret_cast<ErrorManager*>(info->err);
+        std::snprintf(err->message, sizeof err->message, "%u x %u pixels in more than %d scans", d->image_width,
+                      d->image_height, limit->maxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+std::string sizeText(std::size_t width, std::size_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 }  // namespace
@@ -110,26 +144,33 @@ void Image::release() noexcept
     capacity_ = 0;
 }
 
-bool decodeJpeg(const std::uint8_t* data, std::size_t length, Image& image)
+bool decodeJpeg(const std::uint8_t* data, std::size_t length, Image& image, const DecodeLimits& limits)
 {
     image.clear();
+    lastRefusal = DecodeRefusal::None;
     if (data == nullptr || length == 0)
         return fail(image, "empty buffer");
     if (length > std::numeric_limits<unsigned long>::max())
         return fail(image, "buffer too large");
 
     ErrorManager err;
+    ScanLimit scans{};
     Decompressor d;
     // Nothing that the error path reads is changed between setjmp and a longjmp except through
     // libjpeg's pointers, so no local needs to be volatile.
     d.info.err = &err.pub;
     installErrorManager(err);
+    scans.pub.progress_monitor = onProgress;
+    scans.maxScans = limits.maxScans;
     if (setjmp(err.jump)) {
+        if (scans.exceeded)
+            return refuse(image, DecodeRefusal::TooManyScans, std::string("picture refused: ") + err.message);
         lastError = std::string("corrupt JPEG: ") + err.message;
         image.clear();
         return false;
     }
     jpeg_create_decompress(&d.info);
+    d.info.progress = &scans.pub;
     jpeg_mem_src(&d.info, data, static_cast<unsigned long>(length));
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
         return fail(image, "no JPEG image in buffer");
@@ -141,13 +182,22 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t length, Image& image)
     default: return fail(image, "unsupported JPEG colour space");
     }
     jpeg_calc_output_dimensions(&d.info);
-    const std::size_t pixelCount = static_cast<std::size_t>(d.info.output_width) * d.info.output_height;
-    if (pixelCount == 0 || pixelCount > kMaxDecodedPixels)
+    const std::size_t width = d.info.output_width, height = d.info.output_height;
+    const std::size_t pixelCount = width * height;
+    if (pixelCount == 0)
         return fail(image, "JPEG dimensions out of range");
+    // The header alone may lie about the size, and costs nothing to read: judge the picture by it,
+    // before any buffer of the picture's size exists.
+    const std::size_t maxPixels = std::min(limits.maxPixels, kMaxDecodedPixels);
+    if (pixelCount > maxPixels ||
+        (limits.maxSide > 0 && std::max(width, height) > static_cast<std::size_t>(limits.maxSide)))
+        return refuse(image, DecodeRefusal::TooLarge, "picture refused: " + sizeText(width, height) + " pixels");
+    if (limits.maxPixelsPerByte > 0 && length < (pixelCount - 1) / limits.maxPixelsPerByte + 1)
+        return refuse(image, DecodeRefusal::OutOfProportion,
+                      "picture refused: " + sizeText(width, height) + " pixels in " + std::to_string(length) +
+                          " bytes");
 
-    // The header alone may lie about the size; refuse before allocating, decode after.
-    if (!image.reshape(static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height),
-                       d.info.output_components))
+    if (!image.reshape(static_cast<int>(width), static_cast<int>(height), d.info.output_components))
         return fail(image, "out of memory for picture");
 
     jpeg_start_decompress(&d.info);
@@ -246,5 +296,7 @@ bool writeJpegFile(const Image& image, const std::string& path)
 void freeImage(Image& image) { image.release(); }
 
 const std::string& lastCodecError() { return lastError; }
+
+DecodeRefusal lastDecodeRefusal() { return lastRefusal; }
 
 }  // namespace codec

@@ -52,10 +52,34 @@ private:
 // can claim 65535 x 65535 pixels.
 inline constexpr std::size_t kMaxDecodedPixels = 64u * 1024u * 1024u;
 
+// What a decode may cost, judged from the picture's header before any pixel buffer exists.
+struct DecodeLimits {
+    std::size_t maxPixels = kMaxDecodedPixels;
+    // Widest and tallest picture taken; 0: no limit beyond maxPixels.
+    int maxSide = 0;
+    // Pixels the header may claim per byte of the whole picture; 0: no limit. Pictures of the usual
+    // encoders (Huffman coding, sequential or progressive) stay below 300 even when uniform: every
+    // 8 x 8 block costs them a bit or more. Arithmetic coding lets a few hundred bytes claim 64
+    // million pixels.
+    std::size_t maxPixelsPerByte = 1024;
+    // Scans of a multi-scan (progressive) picture; each costs a pass over the whole picture. 0: no
+    // limit. The usual progressive scripts have 6 (grey) or 10 (colour), elaborate ones 20 or so.
+    int maxScans = 32;
+};
+
+// Why the last decode of this thread refused a picture that might have decoded.
+enum class DecodeRefusal {
+    None,            // not refused (decoded, or failed for another reason)
+    TooLarge,        // over maxPixels or maxSide
+    OutOfProportion, // over maxPixelsPerByte
+    TooManyScans,    // over maxScans
+};
+
 // Decodes `length` bytes at `data` into `image`. A failed decode (corrupt data, a truncated
-// stream, an unsupported colour space, a picture over kMaxDecodedPixels) leaves `image` empty
-// and returns false; the reason is in lastCodecError() of this thread.
-bool decodeJpeg(const std::uint8_t* data, std::size_t length, Image& image);
+// stream, an unsupported colour space, a picture over `limits`) leaves `image` empty and returns
+// false; the reason is in lastCodecError() of this thread, and lastDecodeRefusal() tells a
+// picture refused for its cost from one that is no picture.
+bool decodeJpeg(const std::uint8_t* data, std::size_t length, Image& image, const DecodeLimits& limits = {});
 
 // Writes `image` as a JPEG file with the codec's default settings. The file is created (mode
 // 0600) and truncated before the encoder runs, so an empty image leaves an empty file. Returns
@@ -68,5 +92,6 @@ void freeImage(Image& image);
 
 // What the last failed call of this thread reported, for diagnostics.
 const std::string& lastCodecError();
+DecodeRefusal lastDecodeRefusal();
 
 }  // namespace codec

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     // Worker threads still running end with the process. Static destructors must not run under
     // them (the render thread's scene-graph objects, the session's middleware), so leave at once,
     // with the console output flushed.
-    if (renderLauncher().running() || sessionLauncher().running())
+    if (!renderLauncher().reclaim() || !sessionLauncher().reclaim())
         desktop::leaveProcess(0);
     return 0;
 }

@@ -36,6 +36,10 @@ TerminationSignalWatcher::TerminationSignalWatcher(std::function<void()> onSigna
     const sigset_t set = terminationSignals();
     m_fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_fd == -1) {
+        // Blocked and never read, the signals would do nothing at all. Unblocked in this thread,
+        // the dialog's, they are taken by it (and inherited by every worker it starts): their
+        // default action ends the program; the exchange directory is reclaimed at the next start.
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         std::cerr << "TerminationSignalWatcher - signalfd failed; signals end the program at once" << std::endl;
         return;
     }

@@ -17,6 +17,8 @@ namespace console {
 void blockTerminationSignals();
 
 // Watches the descriptor on the thread that makes it; `onSignal` runs there, once per signal.
+// Without a descriptor (signalfd failed) the signals are unblocked again in that thread and end
+// the program by their default action.
 class TerminationSignalWatcher : public QObject {
 public:
     explicit TerminationSignalWatcher(std::function<void()> onSignal);

@@ -1,11 +1,13 @@
 #include "desktop/processexit.h"
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -21,6 +23,43 @@ void flushOutput()
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
+}
+
+// The exit decided first: a status from 0 to 255, or minus a signal number.
+constexpr int kUndecided = INT_MIN;
+std::atomic<int> decided{kUndecided};
+// Taken by the one thread that runs the cleanups and ends the process.
+std::atomic<bool> leaving{false};
+
+void decide(int exit)
+{
+    int expected = kUndecided;
+    decided.compare_exchange_strong(expected, exit, std::memory_order_acq_rel);
+}
+
+[[noreturn]] void leave()
+{
+    if (leaving.exchange(true, std::memory_order_acq_rel)) {
+        // Another thread leaves: it ends the process once its cleanups are done. Ending it here
+        // too would cut them short (a directory half removed) and race its status.
+        for (;;)
+            ::pause();
+    }
+    flushOutput();
+    runLeaveCleanups();
+    flushOutput();
+    const int exit = decided.load(std::memory_order_acquire);
+    if (exit >= 0)
+        std::_Exit(exit);
+    const int signo = -exit;
+    std::signal(signo, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signo);
+    // The signal may be blocked in this thread (it was taken by a signal descriptor).
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signo);
+    std::_Exit(128 + signo);
 }
 
 }  // namespace
@@ -46,27 +85,21 @@ void runLeaveCleanups()
     }
 }
 
+void decideExit(int status)
+{
+    decide(status & 0xFF);
+}
+
 void leaveProcess(int status)
 {
-    flushOutput();
-    runLeaveCleanups();
-    flushOutput();
-    std::_Exit(status);
+    decide(status & 0xFF);
+    leave();
 }
 
 void leaveProcessBySignal(int signo)
 {
-    flushOutput();
-    runLeaveCleanups();
-    flushOutput();
-    std::signal(signo, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signo);
-    // The signal may be blocked in this thread (it was taken by a signal descriptor).
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(signo);
-    std::_Exit(128 + signo);
+    decide(-signo);
+    leave();
 }
 
 }  // namespace desktop

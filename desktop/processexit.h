@@ -17,11 +17,20 @@ bool addLeaveCleanup(LeaveCleanup cleanup);
 // Runs the registered cleanups now, each at most once in the life of the process.
 void runLeaveCleanups();
 
-// Flushes standard output and error, runs the cleanups and ends the process with `status`.
+// One exit wins. The first exit decided (by decideExit or by a leave call) is the status the
+// process ends with, whichever thread gets to end it; the first thread to leave runs every
+// cleanup to its end before the process ends, and a thread that leaves after it waits for that.
+
+// Decides the process's exit now for a thread that leaves later (after an error box, say): a
+// leave call of any thread then ends the process with this status. An earlier decision stands.
+void decideExit(int status);
+
+// Flushes standard output and error, runs the cleanups and ends the process with `status`
+// (or with the status decided first).
 [[noreturn]] void leaveProcess(int status);
 
 // The same for a termination signal: after the cleanups the process ends by `signo` itself
-// (default action), so that its parent sees how it ended.
+// (default action), so that its parent sees how it ended; unless another exit was decided first.
 [[noreturn]] void leaveProcessBySignal(int signo);
 
 }  // namespace desktop

@@ -56,6 +56,9 @@ XmlElement loadXmlFileOrExit(const char* fileName, const char* rootName)
     XmlParseResult result;
     XmlElement root = parseXmlFile(fileName, rootName, &result);
     if (result.code != XmlNoError) {
+        // The exit is decided now, not when the box is dismissed: the dialog's OK, which closes
+        // the box, must not end the program with another status.
+        desktop::decideExit(255);
         desktop::showMessageBox(rangeconfig::xmlLoadErrorMessage(fileName, rootName, result), "XML Parsing error",
                                 desktop::MessageIcon::Error, /*topMost*/ true);
         // Other threads may be running (the dialog, a session): leave without static destructors.

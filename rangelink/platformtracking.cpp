@@ -2,12 +2,48 @@
 
 #include "stateblock/stateblock.h"
 
+#include <cstdint>
+#include <sstream>
+
 using ORVA::Middleware::SmartPtr;
 using rangeconfig::LtpFrameHandle;
 using namespace rangelink;
 
+namespace rangelink {
+
+void PassNotes::once(const std::string& id, const char* attribute, const std::string& line)
+{
+    if (told_.insert(id + ' ' + attribute).second)
+        log_ << line << std::endl;
+}
+
+}  // namespace rangelink
+
+namespace {
+
+// A Platform's time stamp as the pass prints it: the unsigned 32-bit Unix seconds, or, for a time
+// before 1970 or after 2106 (a peer that sent -1 or milliseconds), the seconds as the object
+// carries them, with one line to the operator for that object.
+std::int64_t timeStampSeconds(const ORVA::Time::Interface& time, const ORVA::Platform::ProxyHandle& proxy,
+                              PassNotes& notes)
+{
+    const std::int64_t seconds = time.get_seconds();
+    if (seconds >= 0 && seconds <= 0xffffffffll) {
+        SmartPtr<ORVA::Time::UnixTime> pUnixTime = time.toUnixTime();
+        return pUnixTime->get_seconds();
+    }
+    std::ostringstream id;
+    id << proxy->getSDOid();
+    notes.once(id.str(), "timeStamp",
+               "Session - Platform " + id.str() + ": timeStamp " + std::to_string(seconds) +
+                   " s is outside 32-bit Unix time; its Time Stamp line shows the seconds as sent");
+    return seconds;
+}
+
+}  // namespace
+
 void trackPlatforms(ORVA::Platform::BasicImpl::CallbackInfo& callbackInfo, const LtpFrameHandle& frame,
-                    const VKRsimServantHandle& servant, std::ostream& out)
+                    const VKRsimServantHandle& servant, std::ostream& out, PassNotes& notes)
 {
     auto& discovered = callbackInfo.getDiscoveredSDOlist();
     out << "Number of Platforms = " << discovered.size() << std::endl;
@@ -41,8 +77,7 @@ void trackPlatforms(ORVA::Platform::BasicImpl::CallbackInfo& callbackInfo, const
         out << "Z vel = " << ltp_vel->get_z() << std::endl;
 
         SmartPtr<ORVA::Time::Interface> pTime = pubState->get_timeStamp();
-        SmartPtr<ORVA::Time::UnixTime> pUnixTime = pTime->toUnixTime();
-        out << "Time Stamp = " << pUnixTime->get_seconds() << std::endl;
+        out << "Time Stamp = " << timeStampSeconds(*pTime, pPlatformProxy, notes) << std::endl;
 
         stateBlock.uutX = x;
         stateBlock.uutY = y;

@@ -104,11 +104,12 @@ void runSession()
         pLTPSRF_ = rangeconfig::setUpFrame(config_);
         createVKRsim(*pSession_, publication);
 
+        PassNotes notes(std::cerr);
         const WaitInterruption interruption(*pSession_);  // gone before the session is released
         do {
             pSession_->evokeMultipleCallbacks(kCallbackLimitMicroseconds);
             if (!pCallbackInfo->getDiscoveredSDOlist().empty())
-                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout);
+                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout, notes);
         } while (!stateBlock.stopSession);
     } catch (...) {
         const std::string what = describe(std::current_exception());

@@ -99,12 +99,24 @@ void writeOwner(const std::string& dir)
     fs::rename(temporary, dir + "/" + kOwnerFile, ec);
 }
 
-// A render thread may put a new exchange file into the directory while it is emptied: try again.
+// The owner file goes last: a removal cut short (the process killed meanwhile) leaves a directory
+// that the next start still recognises and reclaims. A render thread may put a new exchange file
+// into the directory while it is emptied: try again.
 void removeTree(const std::string& path)
 {
+    const fs::path owner = fs::path(path) / kOwnerFile;
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::error_code ec;
-        fs::remove_all(path, ec);
+        bool othersLeft = false;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code removal;
+            if (it->path() != owner)
+                othersLeft = fs::remove_all(it->path(), removal) == static_cast<std::uintmax_t>(-1) || othersLeft;
+        }
+        if (!ec && !othersLeft) {
+            fs::remove(owner, ec);
+            fs::remove(path, ec);
+        }
         if (!fs::exists(path, ec))
             return;
     }

@@ -82,13 +82,22 @@ void SnapImage::operator()(osg::RenderInfo&) const
     if (received <= 0) {
         statistics.failedReceives.fetch_add(1, std::memory_order_relaxed);
     } else {
-        decoded = codec::decodeJpeg(bytebuf, static_cast<std::size_t>(received), mimage_);
+        // Judged by its header first: no datagram may cost more than a picture the sight can show.
+        decoded = codec::decodeJpeg(bytebuf, static_cast<std::size_t>(received), mimage_, feedPictureLimits());
         if (!decoded) {
             statistics.undecodable.fetch_add(1, std::memory_order_relaxed);
-            OSG_INFO << "SnapImage - dropped picture: " << codec::lastCodecError() << std::endl;
+            const codec::DecodeRefusal refusal = codec::lastDecodeRefusal();
+            if (refusal != codec::DecodeRefusal::None) {
+                statistics.refused.fetch_add(1, std::memory_order_relaxed);
+                const std::string line = refusals_.note(refusal, codec::lastCodecError(), Clock::now());
+                if (!line.empty())
+                    OSG_WARN << line << std::endl;
+            } else {
+                OSG_INFO << "SnapImage - dropped picture: " << codec::lastCodecError() << std::endl;
+            }
         }
-        // An undecodable datagram leaves the file empty and gives no image: the panel is left
-        // without one until a good picture arrives.
+        // An undecodable or refused datagram leaves the file empty and gives no image: the panel
+        // is left without one until a good picture arrives.
         const std::string exchangeFile = driveBPath("b:\\image2.jpg");
         osg::ref_ptr<osg::Image> picture;
         // Read back only what was written whole: a failed write leaves the file empty.
@@ -110,7 +119,7 @@ void SnapImage::operator()(osg::RenderInfo&) const
     }
 
     // The pixel buffer stays with this callback for the next picture of a usual size; one that
-    // a failed or outsized picture (a datagram may claim any size) made goes with it.
+    // a failed picture made goes with it.
     if (decoded && mimage_.sizeInBytes() <= kKeptPixelBytes)
         mimage_.clear();
     else

@@ -6,6 +6,7 @@
 
 #include "codec/jpegcodec.h"
 #include "sightview/feedgroup.h"
+#include "sightview/feedrefusals.h"
 
 #include <osg/Camera>
 
@@ -26,7 +27,8 @@ struct FeedStatistics {
     std::atomic<std::uint64_t> cycles{0};          // receive cycles begun
     std::atomic<std::uint64_t> failedJoins{0};     // joins that failed (one box each)
     std::atomic<std::uint64_t> failedReceives{0};  // receive error, empty or over-long datagram
-    std::atomic<std::uint64_t> undecodable{0};     // datagrams that were no picture
+    std::atomic<std::uint64_t> undecodable{0};     // datagrams that gave no picture (refused ones too)
+    std::atomic<std::uint64_t> refused{0};         // pictures refused for their cost (feedrefusals.h)
     std::atomic<std::uint64_t> picturesShown{0};   // cycles that gave the texture a picture
     std::atomic<std::uint64_t> busyNanoseconds{0}; // time in cycles that got a datagram, minus the wait
     std::atomic<std::uint64_t> busyCycles{0};      // cycles counted in busyNanoseconds
@@ -48,4 +50,6 @@ private:
     mutable sightview::FeedGroup group_;
     // Decoded picture; its pixel buffer is reused by the next cycle (drawing thread only).
     mutable codec::Image mimage_;
+    // Lines about refused pictures, a few per minute at most (drawing thread only).
+    mutable sightview::RefusalLog refusals_;
 };

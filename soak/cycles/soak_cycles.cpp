@@ -1,12 +1,13 @@
 // Join/Resign and Start/stop-render cycles in one process, through the state block and the real
-// session and render threads (the render thread's window on a private X display, pictures sent to
-// it meanwhile). Threads, descriptors and resident memory are compared before the first cycle and
-// after the last. Built in a sanitizer build folder it is the leak and race check of the cycles:
+// session and render threads, started as the dialog starts them (the render thread's window on a
+// private X display, pictures sent to it meanwhile). Threads, descriptors, address space and
+// resident memory are compared before the first cycle and after the last. Built in a sanitizer build folder it is the leak and race check of the cycles:
 //   cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
 //   cmake --build build-asan --target soak_cycles
 //   scripts/isolated scripts/with-display build-asan/bin/soak_cycles [CYCLES]
 // (-fsanitize=thread in a folder of its own for races.)
 
+#include "console/workerlauncher.h"
 #include "desktop/messagebox.h"
 #include "rangelink/sessionthread.h"
 #include "sightview/sightviewthread.h"
@@ -104,15 +105,25 @@ bool within(std::chrono::milliseconds timeout, Predicate p)
 void print(const char* what, const soak::ProcessFigures& before, const soak::ProcessFigures& first,
            const soak::ProcessFigures& after)
 {
-    std::printf("  %s: threads %d, %d, %d; descriptors %d, %d, %d; resident %.1f, %.1f, %.1f MB "
-                "(before the first cycle, after it, after the last)\n",
+    std::printf("  %s: threads %d, %d, %d; descriptors %d, %d, %d; address space %.1f, %.1f, %.1f MB; "
+                "resident %.1f, %.1f, %.1f MB (before the first cycle, after it, after the last)\n",
                 what, before.threads, first.threads, after.threads, before.fds, first.fds, after.fds,
-                before.rssKb / 1024.0, first.rssKb / 1024.0, after.rssKb / 1024.0);
+                before.vmKb / 1024.0, first.vmKb / 1024.0, after.vmKb / 1024.0, before.rssKb / 1024.0,
+                first.rssKb / 1024.0, after.rssKb / 1024.0);
 }
 
-bool flat(const soak::ProcessFigures& first, const soak::ProcessFigures& after)
+// A thread left unjoined keeps 8 MiB of address space. Render cycles are not held to it: each
+// window's GL context makes Mesa's llvmpipe map about 10 MB more of code space for its shaders.
+bool flat(const soak::ProcessFigures& first, const soak::ProcessFigures& after, bool addressSpace)
 {
-    return after.threads <= first.threads && after.fds <= first.fds;
+    return after.threads <= first.threads && after.fds <= first.fds &&
+           (!addressSpace || after.vmKb - first.vmKb < 4 * 1024);
+}
+
+// Runs `entry` as the dialog does: on the launcher, reclaimed before the next spawn.
+bool start(console::WorkerLauncher& launcher, ACE_THR_FUNC entry)
+{
+    return launcher.spawn(entry, nullptr) == console::WorkerLauncher::Result::Started;
 }
 
 }  // namespace
@@ -136,28 +147,28 @@ int main(int argc, char** argv)
         for (int i = 0; i < cycles; ++i) {
             stateBlock.stopRender = false;
             const auto shown = sightview::feedStatistics().picturesShown.load();
-            std::atomic<bool> done{false};
-            std::thread render([&done] {
-                sightViewThread(nullptr);
-                done = true;
-            });
+            if (!start(console::renderLauncher(), &sightViewThread)) {
+                std::printf("  render cycle %d: the thread did not start\n", i);
+                ok = false;
+                break;
+            }
             if (!within(20s, [&] { return sightview::feedStatistics().picturesShown > shown + 2; }))
                 ++notDrawing;
             stateBlock.stopRender = true;
-            if (!within(20s, [&] { return done.load(); })) {
+            if (!within(20s, [&] { return !console::renderLauncher().running(); })) {
                 std::printf("  render cycle %d: the thread did not end within 20 s of the stop\n", i);
                 ok = false;
             }
-            render.join();
             if (i == 0)
                 first = soak::processFigures();
         }
         stateBlock.stopRender = false;
         std::this_thread::sleep_for(1s);
+        console::renderLauncher().reclaim();
         const auto after = soak::processFigures();
         std::printf("%d Start/stop-render cycles (%d without 3 pictures shown within 20 s)\n", cycles, notDrawing);
         print("render", before, first, after);
-        ok = ok && notDrawing == 0 && flat(first, after);
+        ok = ok && notDrawing == 0 && flat(first, after, false);
     } else {
         std::printf("no display: render cycles left out\n");
     }
@@ -176,28 +187,28 @@ int main(int argc, char** argv)
             const auto passes = tap.passes.load();
             tap.platforms = -1;
             stateBlock.stopSession = false;
-            std::atomic<bool> done{false};
-            std::thread session([&done] {
-                sessionThread(nullptr);
-                done = true;
-            });
+            if (!start(console::sessionLauncher(), &sessionThread)) {
+                std::printf("  session cycle %d: the thread did not start\n", i);
+                ok = false;
+                break;
+            }
             if (!within(20s, [&] { return tap.passes > passes + 2 && tap.platforms == 2; }))
                 ++notFollowing;
             stateBlock.stopSession = true;
-            if (!within(20s, [&] { return done.load(); })) {
+            if (!within(20s, [&] { return !console::sessionLauncher().running(); })) {
                 std::printf("  session cycle %d: the thread did not end within 20 s of Resign\n", i);
                 ok = false;
             }
-            session.join();
             if (i == 0)
                 first = soak::processFigures();
         }
         std::this_thread::sleep_for(1s);
+        console::sessionLauncher().reclaim();
         const auto after = soak::processFigures();
         std::printf("%d Join/Resign cycles (%d without following the 2 Platforms within 20 s), %d error box(es)\n",
                     cycles, notFollowing, errorBoxes.load());
         print("session", before, first, after);
-        ok = ok && notFollowing == 0 && errorBoxes == 0 && flat(first, after);
+        ok = ok && notFollowing == 0 && errorBoxes == 0 && flat(first, after, true);
     }
     std::printf("soak_cycles: %s\n", ok ? "passed" : "FAILED");
     std::fflush(stdout);

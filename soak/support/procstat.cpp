@@ -16,6 +16,8 @@ ProcessFigures processFigures(int pid)
     while (status >> key) {
         if (key == "VmRSS:")
             status >> f.rssKb;
+        else if (key == "VmSize:")
+            status >> f.vmKb;
         else if (key == "Threads:")
             status >> f.threads;
         status.ignore(1 << 20, '\n');

@@ -6,6 +6,7 @@ namespace soak {
 
 struct ProcessFigures {
     long rssKb = 0;   // resident set (VmRSS)
+    long vmKb = 0;    // address space (VmSize): a thread never joined keeps its stack here
     int threads = 0;  // Threads
     int fds = 0;      // open file descriptors
 };

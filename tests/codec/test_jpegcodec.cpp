@@ -1,4 +1,5 @@
 #include "codec/jpegcodec.h"
+#include "testjpegs.h"
 #include "support/childprocess.h"
 
 #include <gtest/gtest.h>
@@ -205,14 +206,78 @@ TEST(JpegCodec, TruncatedHugePicturesAreRefusedWithoutDecodingThePadding)
     claim.resize(scan + 40);
 
     codec::Image image;
+    // Without the proportion limit, which would refuse it from its header before the data.
+    codec::DecodeLimits noProportion;
+    noProportion.maxPixelsPerByte = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)
-        EXPECT_FALSE(codec::decodeJpeg(claim.data(), claim.size(), image));
+        EXPECT_FALSE(codec::decodeJpeg(claim.data(), claim.size(), image, noProportion));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(image.empty());
     EXPECT_NE(codec::lastCodecError().find("corrupt JPEG"), std::string::npos) << codec::lastCodecError();
     // Padding costs well over 0.1 s per picture on any machine; the refusal microseconds.
     EXPECT_LT(seconds, 1.0);
+}
+
+long peakResidentKilobytes()
+{
+    const std::string status = vkrsim::test::readFile("/proc/self/status");
+    const auto at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+// A valid 8192 x 8192 picture of a few hundred bytes (arithmetic coding): refused from its header,
+// before the 64 MB of its pixels exist. Huffman-coded uniform pictures, the smallest the usual
+// encoders make, are still taken; so is the arithmetic picture once its length is in proportion.
+TEST(JpegCodec, PicturesClaimingMoreThanTheirLengthCanCarryAreRefusedFromTheHeader)
+{
+    const Bytes hostile = testjpegs::uniformGrey(8192, 8192, true);
+    ASSERT_LT(hostile.size(), 1000u);
+    std::ofstream("/proc/self/clear_refs") << "5";  // peak resident size from here
+    const long peakBefore = peakResidentKilobytes();
+    codec::Image image;
+    EXPECT_FALSE(codec::decodeJpeg(hostile.data(), hostile.size(), image));
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::OutOfProportion) << codec::lastCodecError();
+    EXPECT_NE(codec::lastCodecError().find("8192 x 8192"), std::string::npos) << codec::lastCodecError();
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peakResidentKilobytes() - peakBefore, 8 * 1024);
+#endif
+
+    const Bytes huffman = testjpegs::uniformGrey(2048, 2048, false);
+    ASSERT_TRUE(codec::decodeJpeg(huffman.data(), huffman.size(), image)) << codec::lastCodecError();
+    EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::None);
+    const Bytes small = testjpegs::uniformGrey(64, 64, true);
+    EXPECT_TRUE(codec::decodeJpeg(small.data(), small.size(), image)) << codec::lastCodecError();
+
+    codec::DecodeLimits sight;
+    sight.maxPixels = 1000 * 1000;
+    EXPECT_FALSE(codec::decodeJpeg(huffman.data(), huffman.size(), image, sight));
+    EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::TooLarge);
+    sight.maxPixels = codec::kMaxDecodedPixels;
+    sight.maxSide = 2047;
+    EXPECT_FALSE(codec::decodeJpeg(huffman.data(), huffman.size(), image, sight));
+    EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::TooLarge);
+}
+
+// Each scan of a progressive picture is a pass over all of it: a picture of more scans than the
+// limit is refused at the first one over, whatever its size.
+TEST(JpegCodec, ProgressivePicturesOfTooManyScansAreRefused)
+{
+    const Bytes most = testjpegs::uniformGrey(512, 512, false, 32);
+    const Bytes many = testjpegs::uniformGrey(512, 512, false, 33);
+    codec::Image image;
+    ASSERT_TRUE(codec::decodeJpeg(most.data(), most.size(), image)) << codec::lastCodecError();
+    EXPECT_FALSE(codec::decodeJpeg(many.data(), many.size(), image));
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::TooManyScans) << codec::lastCodecError();
+    codec::DecodeLimits unlimited;
+    unlimited.maxScans = 0;
+    EXPECT_TRUE(codec::decodeJpeg(many.data(), many.size(), image, unlimited)) << codec::lastCodecError();
+    // A corrupt picture is no refusal.
+    const Bytes cut(most.begin(), most.begin() + static_cast<long>(most.size() / 2));
+    EXPECT_FALSE(codec::decodeJpeg(cut.data(), cut.size(), image));
+    EXPECT_EQ(codec::lastDecodeRefusal(), codec::DecodeRefusal::None);
 }
 
 TEST(JpegCodec, EmptyImageTruncatesAnExistingFile)

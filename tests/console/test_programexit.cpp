@@ -76,11 +76,11 @@ protected:
             fs::remove_all(runtime_);
     }
 
-    void writeScene(const std::string& group)
+    void writeScene(const std::string& group, const char* end = "</MGXML>\n")
     {
         std::ofstream(runtime_ + "/work/SceneGeneratorconfig.xml")
             << "<MGXML><multicast_address>" << group << "</multicast_address><modelpath><path>"
-            << VKRSIM_DATA_DIR << "</path></modelpath></MGXML>\n";
+            << VKRSIM_DATA_DIR << "</path></modelpath>" << end;
     }
 
     // Starts VKRsim with its runtime directory here and waits for its dialog.
@@ -162,6 +162,22 @@ TEST_F(ProgramExit, OkEndsTheProgramWhileTheMulticastBoxKeepsComing)
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(exchangeDirectories(), 1);
     EXPECT_TRUE(fs::exists(runtime_ + "/vkrsim-living"));
+}
+
+// OK while the "XML Parsing error" box is open: the dialog thread and the render thread, which
+// closing the box releases, both leave. The error's status stands (it was either, at random).
+TEST_F(ProgramExit, OkWhileTheXmlErrorBoxIsOpenEndsWithTheErrorsStatus)
+{
+    writeScene("239.255.42.9", "\n");  // the root element left open
+    auto program = start();
+    pressStart();
+    // The box shows once the 5 s of Start VKR are over.
+    ASSERT_TRUE(vkrsim::test::eventually(
+        [&] { return !run("xdotool search --onlyvisible --name '^XML Parsing error$'").empty(); }, 15s));
+    pressOk();
+    const auto status = program->wait(8s);
+    ASSERT_TRUE(status.has_value()) << vkrsim::test::readFile(runtime_ + "/program.log");
+    EXPECT_EQ(*status, 255);
 }
 
 // With no picture sender the render thread waits in its frame; Ctrl-C and Escape both end the

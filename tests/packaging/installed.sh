@@ -44,13 +44,17 @@ done
 private=$(find include -name '*_p.h')
 [ -z "$private" ] || fail "private headers installed: $private"
 
-# Installation data, desktop entry, icon.
+# Installation data, desktop entry and its launcher, icon, the execution manager's service.
 for file in share/vkrsim/qorn_static2.png share/vkrsim/reticule2.png share/vkrsim/dummy.png \
             share/vkrsim/mg.jpg share/vkrsim/Arcade_Interlaced.ttf share/vkrsim/config.txt \
             share/vkrsim/SceneGeneratorconfig.xml share/applications/VKRsim.desktop \
-            share/icons/hicolor/scalable/apps/vkrsim.svg; do
+            share/icons/hicolor/scalable/apps/vkrsim.svg libexec/vkrsim/vkrsim-launcher \
+            lib/systemd/system/orva-executionmanager@.service etc/vkrsim/orva-executionmanager.conf; do
   [ -s "$file" ] || fail "$file missing"
 done
+[ -x libexec/vkrsim/vkrsim-launcher ] || fail "the launcher is not executable"
+grep -qx 'Exec=/.*/libexec/vkrsim/vkrsim-launcher' share/applications/VKRsim.desktop \
+  || fail "the desktop entry does not start the launcher"
 grep -q "$build" share/vkrsim/SceneGeneratorconfig.xml && fail "installed scene file names the build tree"
 
 # The consumer, built twice from the staged files alone.

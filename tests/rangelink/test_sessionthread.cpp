@@ -3,7 +3,10 @@
 
 #include "sessionharness.h"
 
+#include "models/localclasses/localtangentplane.h"
+#include "models/platform/platform.h"
 #include "rangelink/vkrsimpublication.h"
+#include "tests/middleware/rangefixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -238,6 +241,84 @@ TEST_F(SessionHarness, ResignWithdrawsTheObjectAndJoinAgainRunsAFullSession)
     EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DiscoveryCallbackImpl execute()", 2)) << rangemon.text();
     ASSERT_TRUE(resignAndWait());
     EXPECT_TRUE(seen("HALC::VKRsim::BasicImpl DestructionCallbackImpl execute()", 2));
+}
+
+using ORVA::Middleware::ManagedPtr;
+using ORVA::Middleware::SmartPtr;
+
+// Platforms of a careless peer in this process, in the frame of writeConfigFor.
+struct CarelessPlatforms {
+    rangetest::Member member;
+    ManagedPtr<ORVA::Middleware::SDO::ServantFactory<ORVA::Platform::ServantTraits>> factory;
+    std::vector<ManagedPtr<ORVA::Platform::Servant>> servants;
+
+    explicit CarelessPlatforms(const std::string& execution) : member(rangetest::Member::join(execution))
+    {
+        auto info = SmartPtr<ORVA::Platform::PublicationInfo>(new ORVA::Platform::PublicationInfo(
+            SmartPtr<ORVA::Platform::RemoteMethodsFactoryInterface>(new ORVA::Platform::RemoteMethodsFactoryInterface())));
+        factory = member.session->makeServantFactory<ORVA::Platform::ServantTraits>(info);
+    }
+    // One more Platform, 100 m east of the origin, with this time stamp.
+    std::string publish(std::int64_t seconds)
+    {
+        auto frame = ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
+        frame->set_ellipsoid(0);
+        servants.push_back(factory->createServant(ORVA::Middleware::CommunicationProperties(1),
+                                                  ORVA::Middleware::ConcurrencyProperties(1)));
+        auto u = servants.back()->createUpdater();
+        u->set_timeStamp(ORVA::Time::Interface::create(seconds, 0));
+        u->set_tspi(ORVA::TSPI::Interface::createIn(frame, {100.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}));
+        servants.back()->commitUpdater(std::move(u));
+        std::ostringstream id;
+        id << servants.back()->getSDOid();
+        return id.str();
+    }
+};
+
+// Peers that fill the time stamp's seconds with -1, with milliseconds, or with a time past 2106:
+// the session goes on, every pass still takes every Platform (the real one too), VKRsim keeps
+// publishing, and the operator is told once per object. Their Time Stamp line shows the seconds
+// as sent.
+TEST_F(SessionHarness, PlatformTimeStampsOutside32BitUnixTimeDoNotEndTheSession)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    const std::string& execution = range().execution();
+    range().startManager();
+    range().startPeer("uutsim", {"--execution", execution, "--count", "1", "--rate", "20"});
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "2"});
+    writeConfigFor(execution);
+    ConsoleCapture errors(range().file("errors.log"), std::cerr);
+    join();
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 1", 3)) << console();
+
+    CarelessPlatforms careless(execution);
+    const std::int64_t stamps[] = {-1, 1700000000000ll, 4294967296ll};
+    std::vector<std::string> ids;
+    for (std::int64_t seconds : stamps)
+        ids.push_back(careless.publish(seconds));
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 4", 20)) << console() << errors.text();
+    const int vkrsimUpdates = count(rangemon.text(), "HALC::VKRsim::BasicImpl StateChangeCallbackImpl");
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 4", 40));
+    EXPECT_TRUE(vkrsim::test::eventually(
+        [&] { return count(rangemon.text(), "HALC::VKRsim::BasicImpl StateChangeCallbackImpl") > vkrsimUpdates + 20; },
+        10s));
+    ASSERT_TRUE(resignAndWait());
+
+    EXPECT_EQ(boxes_.boxes().size(), 1u) << boxes_.boxes().back().text;
+    const std::string out = console();
+    for (std::int64_t seconds : stamps)
+        EXPECT_GE(count(out, "Time Stamp = " + std::to_string(seconds) + "\n"), 20) << seconds;
+    // Every pass still a whole report.
+    std::string error;
+    const std::vector<Pass> all = passes(out, error);
+    EXPECT_TRUE(error.empty()) << error;
+    const std::string told = errors.text();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(count(told, "Session - Platform " + ids[i] + ": timeStamp " + std::to_string(stamps[i]) + " s"), 1)
+            << told;
+    }
+    EXPECT_EQ(count(told, "\n"), 3) << told;
 }
 
 // The operator presses Resign while the greeting is still open: the thread still joins, sets up,

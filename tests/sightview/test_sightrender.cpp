@@ -1,6 +1,7 @@
 // The sight window under a real X server (Xvfb, Mesa), pictures from a sender on loopback.
 
 #include "sightfixtures.h"
+#include "../codec/testjpegs.h"
 
 #include "stateblock/stateblock.h"
 #include "sightview/sightobjects.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <mutex>
 #include <regex>
@@ -52,12 +55,14 @@ std::string describe(Rgb c)
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-long residentKilobytes()
+long statusKilobytes(const char* field)
 {
     const std::string status = vkrsim::test::readFile("/proc/self/status");
-    const auto at = status.find("VmRSS:");
-    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+    const auto at = status.find(field);
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + std::strlen(field));
 }
+
+long residentKilobytes() { return statusKilobytes("VmRSS:"); }
 
 class SightRender : public ::testing::Test {
 protected:
@@ -284,6 +289,38 @@ TEST_F(SightRender, UndecodableDatagramLeavesPanelWithoutPictureAndRunning)
 #else
     EXPECT_LT(grownKilobytes, 24 * 1024);
 #endif
+    ASSERT_TRUE(stopRenderThread(thread, sender));
+}
+
+// 125 bytes claiming 8192 x 8192 pixels: refused from its header, so it costs the render thread
+// no more memory than a small picture; a full-HD picture of a scene is still shown.
+TEST_F(SightRender, AFewHundredBytesClaimingAHugePictureAreRefusedAndFullHdShown)
+{
+    PictureSender sender(group_);
+    RenderThread thread;
+    sender.setPayload(solidJpeg(Rgb{255, 0, 0}));
+    ASSERT_TRUE(waitShown(shown()));
+
+    const auto hostile = testjpegs::uniformGrey(8192, 8192, true);
+    std::ofstream("/proc/self/clear_refs") << "5";  // peak resident size from here
+    const long peakBefore = statusKilobytes("VmHWM:");
+    const std::uint64_t refusedBefore = feedStatistics().refused.load();
+    const std::uint64_t shownBefore = shown();
+    sender.setPayload(hostile);
+    ASSERT_TRUE(eventually([&] { return feedStatistics().refused.load() >= refusedBefore + 5; }, 10s));
+    EXPECT_EQ(shown(), shownBefore);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(statusKilobytes("VmHWM:") - peakBefore, 16 * 1024);
+#endif
+
+    sender.setPayload(testjpegs::sceneLike(1920, 1080, 50));
+    ASSERT_TRUE(waitShown(shown()));
+    const Frame f = capture("full-hd");
+    // The picture's sky (120, 150..210, 230) on the panel, in its complementary colours: brown,
+    // where the red picture before showed cyan.
+    const Rgb p = f.atHud(kPanelU, kPanelV);
+    EXPECT_LT(p.b, 60) << describe(p);
+    EXPECT_GT(p.r, 80) << describe(p);
     ASSERT_TRUE(stopRenderThread(thread, sender));
 }
 

@@ -164,7 +164,7 @@ int main(int argc, char* argv[])
                     lastFault = r.fault;
                 }
             }
-            scene->setPlatforms(peer->platformPoses(), view.eye);
+            scene->setPlatforms(peer->platformPoses(view.eye), view.eye);
 
             const auto t0 = Clock::now();
             traced.renderStart = monotonicNs();

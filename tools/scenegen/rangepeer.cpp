@@ -3,6 +3,7 @@
 #include "rangeprogram/middlewareconfiguration.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -13,15 +14,21 @@ namespace cb = ORVA::Middleware::Callback;
 
 namespace {
 
+// Sees every event of a class besides the list: 'd' discovery, 'c' state change, 'x' destruction.
+template <class Proxy>
+using Observer = std::function<void(const Mw::ManagedPtr<Proxy>&, char kind)>;
+
 // One callback per event: keeps the proxy in, or takes it out of, its list.
 template <class Proxy>
 class ListCallback : public cb::Callback {
 public:
     ListCallback(std::vector<Mw::ManagedPtr<Proxy>>& list, std::vector<Mw::SDOid>* destroyed, char kind,
-                 Mw::ManagedPtr<Proxy> proxy)
-        : list_(list), destroyed_(destroyed), kind_(kind), proxy_(std::move(proxy)) {}
+                 Mw::ManagedPtr<Proxy> proxy, Observer<Proxy> observe)
+        : list_(list), destroyed_(destroyed), kind_(kind), proxy_(std::move(proxy)), observe_(std::move(observe)) {}
     void execute() override
     {
+        if (observe_)
+            observe_(proxy_, kind_);
         const Mw::SDOid id = proxy_->getSDOid();
         auto same = [&](const Mw::ManagedPtr<Proxy>& p) { return p->getSDOid() == id; };
         const auto at = std::find_if(list_.begin(), list_.end(), same);
@@ -40,17 +47,18 @@ private:
     std::vector<Mw::SDOid>* destroyed_;
     char kind_;
     Mw::ManagedPtr<Proxy> proxy_;
+    Observer<Proxy> observe_;
 };
 
 template <class Proxy, class Tag>
 class ListFactory : public virtual cb::CallbackFactory<Mw::ManagedPtr<Proxy>, Tag> {
 public:
     ListFactory(std::shared_ptr<RangeObjects> owner, std::vector<Mw::ManagedPtr<Proxy>>& list,
-                std::vector<Mw::SDOid>* destroyed, char kind)
-        : owner_(std::move(owner)), list_(list), destroyed_(destroyed), kind_(kind) {}
+                std::vector<Mw::SDOid>* destroyed, char kind, Observer<Proxy> observe)
+        : owner_(std::move(owner)), list_(list), destroyed_(destroyed), kind_(kind), observe_(std::move(observe)) {}
     std::unique_ptr<cb::Callback> create(const Mw::ManagedPtr<Proxy>& proxy) override
     {
-        return std::make_unique<ListCallback<Proxy>>(list_, destroyed_, kind_, proxy);
+        return std::make_unique<ListCallback<Proxy>>(list_, destroyed_, kind_, proxy, observe_);
     }
 
 private:
@@ -58,19 +66,21 @@ private:
     std::vector<Mw::ManagedPtr<Proxy>>& list_;
     std::vector<Mw::SDOid>* destroyed_;
     char kind_;
+    Observer<Proxy> observe_;
 };
 
 template <class SubscriptionInfo, class Proxy>
 Mw::SmartPtr<SubscriptionInfo> listSubscription(const std::shared_ptr<RangeObjects>& owner,
                                                 std::vector<Mw::ManagedPtr<Proxy>>& list,
-                                                std::vector<Mw::SDOid>* destroyed)
+                                                std::vector<Mw::SDOid>* destroyed, Observer<Proxy> observe = {})
 {
     using D = ListFactory<Proxy, cb::DiscoveryTag>;
     using S = ListFactory<Proxy, cb::StateChangeTag>;
     using X = ListFactory<Proxy, cb::DestructionTag>;
-    return Mw::SmartPtr<SubscriptionInfo>(new SubscriptionInfo(Mw::SmartPtr<D>(new D(owner, list, destroyed, 'd')),
-                                                               Mw::SmartPtr<S>(new S(owner, list, destroyed, 'c')),
-                                                               Mw::SmartPtr<X>(new X(owner, list, destroyed, 'x'))));
+    return Mw::SmartPtr<SubscriptionInfo>(
+        new SubscriptionInfo(Mw::SmartPtr<D>(new D(owner, list, destroyed, 'd', observe)),
+                             Mw::SmartPtr<S>(new S(owner, list, destroyed, 'c', observe)),
+                             Mw::SmartPtr<X>(new X(owner, list, destroyed, 'x', observe))));
 }
 
 }  // namespace
@@ -91,7 +101,25 @@ RangePeer::RangePeer(const rangeprogram::RangeOptions& range, FrameHandle frame,
     session_ = execution_->openSession("scenegen");
     session_->subscribe(listSubscription<HALC::VKRsim::SubscriptionInfo>(objects_, objects_->vkrsims,
                                                                           &objects_->destroyedVKRsims));
-    session_->subscribe(listSubscription<ORVA::Platform::SubscriptionInfo>(objects_, objects_->platforms, nullptr));
+    // Each Platform sample goes into its track, whether or not a picture is made before the next.
+    RangeObjects* objects = objects_.get();
+    const FrameHandle trackFrame = frame_;
+    Observer<ORVA::Platform::Proxy> track = [objects, trackFrame](const Mw::ManagedPtr<ORVA::Platform::Proxy>& proxy,
+                                                                   char kind) {
+        const std::string id = idText(proxy->getSDOid());
+        if (kind == 'x') {
+            objects->tracks.forget(id);
+            return;
+        }
+        try {
+            const auto p = proxy->getPublicationState()->get_tspi()->getPositionIn(trackFrame);
+            objects->tracks.record(id, {p->get_x(), p->get_y(), p->get_z()}, PlatformTracks::Clock::now());
+        } catch (const Mw::Exception&) {
+            // A TSPI the frame cannot convert has no place on a track.
+        }
+    };
+    session_->subscribe(
+        listSubscription<ORVA::Platform::SubscriptionInfo>(objects_, objects_->platforms, nullptr, std::move(track)));
 
     auto info = Mw::SmartPtr<HALC::SceneGenerator::PublicationInfo>(new HALC::SceneGenerator::PublicationInfo(
         Mw::SmartPtr<HALC::SceneGenerator::RemoteMethodsFactoryInterface>(
@@ -153,15 +181,18 @@ std::vector<std::string> RangePeer::takeDestroyed()
     return out;
 }
 
-std::vector<PlatformPose> RangePeer::platformPoses() const
+std::vector<PlatformPose> RangePeer::platformPoses(const Vec3& eye) const
 {
     std::vector<PlatformPose> out;
+    const auto now = PlatformTracks::Clock::now();
     for (const auto& proxy : objects_->platforms) {
         try {
             const auto tspi = proxy->getPublicationState()->get_tspi();
             const auto p = tspi->getPositionIn(frame_);
             const auto o = tspi->getOrientationIn(frame_);
-            out.push_back({{p->get_x(), p->get_y(), p->get_z()}, {o->get_psi(), o->get_theta(), o->get_phi()}});
+            PlatformPose pose{{p->get_x(), p->get_y(), p->get_z()}, {o->get_psi(), o->get_theta(), o->get_phi()}};
+            pose.ridden = objects_->tracks.passesNear(idText(proxy->getSDOid()), eye, kOwnPlatformDistance, now);
+            out.push_back(pose);
         } catch (const Mw::Exception&) {
             // A Platform without a usable TSPI is not drawn; the others still are.
         }

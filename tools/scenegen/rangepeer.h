@@ -10,6 +10,7 @@
 #include "models/platform/platform.h"
 #include "rangeprogram/rangeoptions.h"
 #include "tools/scenegen/scene.h"
+#include "tools/scenegen/tracks.h"
 #include "tools/scenegen/view.h"
 
 #include <chrono>
@@ -27,6 +28,7 @@ struct RangeObjects {
     std::vector<ORVA::Middleware::ManagedPtr<HALC::VKRsim::Proxy>> vkrsims;
     std::vector<ORVA::Middleware::ManagedPtr<ORVA::Platform::Proxy>> platforms;
     std::vector<ORVA::Middleware::SDOid> destroyedVKRsims;  // since the last look, for the log
+    PlatformTracks tracks;  // every Platform sample as it arrives
 };
 
 struct SceneGeneratorIdentity {
@@ -58,8 +60,9 @@ public:
     // Identities of followed candidates destroyed since the last call.
     std::vector<std::string> takeDestroyed();
 
-    // Every Platform's pose in the frame (those whose TSPI the frame cannot convert are left out).
-    std::vector<PlatformPose> platformPoses() const;
+    // Every Platform's pose in the frame (those whose TSPI the frame cannot convert are left out),
+    // the one whose recent track passes within kOwnPlatformDistance of `eye` marked ridden.
+    std::vector<PlatformPose> platformPoses(const Vec3& eye) const;
 
 private:
     FrameHandle frame_;

@@ -40,9 +40,10 @@ osg::ref_ptr<osg::Node> aircraftModel()
 
 osg::Matrixd platformMatrix(const PlatformPose& pose)
 {
-    // Row vectors in the scene graph: the rightmost factor applies last.
-    return osg::Matrixd::rotate(pose.orientation[2], osg::X_AXIS) *
-           osg::Matrixd::rotate(pose.orientation[1], osg::Y_AXIS) *
+    // Row vectors in the scene graph: the rightmost factor applies last. Bank (theta) about the
+    // body's x axis first, then pitch (phi) about its y axis, then heading (psi).
+    return osg::Matrixd::rotate(pose.orientation[1], osg::X_AXIS) *
+           osg::Matrixd::rotate(pose.orientation[2], osg::Y_AXIS) *
            osg::Matrixd::rotate(pose.orientation[0], osg::Z_AXIS) *
            osg::Matrixd::translate(pose.position[0], pose.position[1], pose.position[2]);
 }
@@ -63,7 +64,7 @@ void Scene::setPlatforms(const std::vector<PlatformPose>& platforms, const Vec3&
     std::size_t shown = 0;
     for (const PlatformPose& p : platforms) {
         const double dx = p.position[0] - eye[0], dy = p.position[1] - eye[1], dz = p.position[2] - eye[2];
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) <= kOwnPlatformDistance)
+        if (p.ridden || std::sqrt(dx * dx + dy * dy + dz * dz) <= kOwnPlatformDistance)
             continue;
         bool finite = true;
         for (double v : {p.position[0], p.position[1], p.position[2], p.orientation[0], p.orientation[1],

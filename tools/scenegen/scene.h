@@ -13,10 +13,11 @@ namespace scenegen {
 
 struct PlatformPose {
     Vec3 position;     // metres in the frame
-    Vec3 orientation;  // psi, theta, phi: radians, z-y-x relative to the frame's axes
+    Vec3 orientation;  // psi heading, theta bank, phi pitch: radians, see platformMatrix
+    bool ridden = false;  // the sight rides on it (its recent track passes the eye)
 };
 
-// The sight rides on the Platform at its eye; that one is not drawn.
+// The sight rides on the Platform whose track passes this close to its eye; that one is not drawn.
 constexpr double kOwnPlatformDistance = 1.0;  // metres
 
 class Scene {
@@ -26,7 +27,7 @@ public:
     // origin and the ellipsoid, where uutsim flies by default.
     Scene(unsigned seed, double azimuthDegrees, double heightOffset = 0.0);
     osg::Node* root() const { return root_.get(); }
-    // Shows every Platform but the one within kOwnPlatformDistance of `eye`.
+    // Shows every Platform but those ridden and any within kOwnPlatformDistance of `eye`.
     void setPlatforms(const std::vector<PlatformPose>& platforms, const Vec3& eye);
 
 private:
@@ -36,7 +37,11 @@ private:
     std::vector<osg::ref_ptr<osg::MatrixTransform>> transforms_;  // reused from picture to picture
 };
 
-// Body axes (x forward, y left, z up) to frame: Rz(psi) Ry(theta) Rx(phi), then the position.
+// Body axes (x forward, y left, z up) to frame: Rz(psi) Ry(phi) Rx(theta), then the position.
+// The attitude convention of the sight's view (view.h), which takes the UUT's phi (plus the tilt)
+// as its elevation and its theta as its bank: psi heading from the frame's x axis towards y; phi
+// pitch, positive nose down (elevation -phi); theta bank, positive right wing down. So the sight
+// looks along the nose of the Platform it rides on, with its up.
 osg::Matrixd platformMatrix(const PlatformPose& pose);
 
 }  // namespace scenegen

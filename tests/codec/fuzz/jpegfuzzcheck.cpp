@@ -68,6 +68,9 @@ void checkJpegInput(const std::uint8_t* data, std::size_t size)
     if (decoded == fresh.empty())
         broken("result and image disagree", codec::lastCodecError());
     checkSound(fresh, "fresh decode");
+    if (decoded && static_cast<std::size_t>(fresh.width()) * static_cast<std::size_t>(fresh.height()) >
+                       codec::DecodeLimits{}.maxPixelsPerByte * size)
+        broken("more pixels than the input's length allows", std::to_string(size) + " bytes");
 
     const bool again = codec::decodeJpeg(data, size, reused);
     checkSound(reused, "decode into a used image");

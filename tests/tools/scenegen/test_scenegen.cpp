@@ -2,7 +2,9 @@
 // datagrams are caught and decoded here, and rangemon watches its SceneGenerator object.
 
 #include "codec/jpegcodec.h"
+#include "models/localclasses/localtangentplane.h"
 #include "models/mission/vkrsim.h"
+#include "models/platform/platform.h"
 #include "support/groupsocket.h"
 #include "support/isolation.h"
 #include "tests/middleware/rangefixture.h"
@@ -111,6 +113,8 @@ struct Sight {
     void look(double psi, double phi, double fov = 90, double zoom = 1, double z = 0, double theta = 0)
     {
         auto u = servant->createUpdater();
+        u->set_viewFromX(0.0);
+        u->set_viewFromY(0.0);
         u->set_fieldOfView(fov);
         u->set_zoomFactor(zoom);
         u->set_viewFromZ(z);
@@ -121,7 +125,84 @@ struct Sight {
     }
 };
 
+// A Platform of the test, published in the frame scenegen takes from an empty configuration:
+// origin at latitude 0, longitude 0, height 0.
+struct Unit {
+    ManagedPtr<ORVA::Middleware::SDO::ServantFactory<ORVA::Platform::ServantTraits>> factory;
+    ManagedPtr<ORVA::Platform::Servant> servant;
+    SmartPtr<ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface> frame =
+        ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface::create();
+
+    explicit Unit(Member& m)
+    {
+        frame->set_ellipsoid(0);
+        auto info = SmartPtr<ORVA::Platform::PublicationInfo>(new ORVA::Platform::PublicationInfo(
+            SmartPtr<ORVA::Platform::RemoteMethodsFactoryInterface>(new ORVA::Platform::RemoteMethodsFactoryInterface())));
+        factory = m.session->makeServantFactory<ORVA::Platform::ServantTraits>(info);
+        servant = factory->createServant(ORVA::Middleware::CommunicationProperties(1),
+                                         ORVA::Middleware::ConcurrencyProperties(1));
+    }
+    void at(double x, double y, double psi)
+    {
+        auto u = servant->createUpdater();
+        u->set_timeStamp(ORVA::Time::Interface::now());
+        u->set_tspi(ORVA::TSPI::Interface::createIn(frame, {x, y, 0.0}, {psi, 0.0, 0.0}, {0.0, 0.0, 0.0}));
+        servant->commitUpdater(std::move(u));
+    }
+};
+
+int differences(const codec::Image& a, const codec::Image& b)
+{
+    if (a.sizeInBytes() != b.sizeInBytes())
+        return std::numeric_limits<int>::max();
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < a.sizeInBytes(); i += 3) {
+        const std::uint8_t *p = a.pixels() + i, *q = b.pixels() + i;
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+    }
+    return n;
+}
+
 }  // namespace
+
+// The sight's view of the UUT's update before, the UUT's next update already in (the order
+// scenegen sees them in): the eye is 2.5 m behind the UUT, inside its fuselage. Known by its
+// track, the UUT is not drawn; the picture stays the bare view, not a dark frame.
+TEST(Scenegen, TheRiddenPlatformIsKnownByItsTrackWhileTheViewLagsAnUpdate)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    LocalRange range("scenegen");
+    const std::string& name = range.execution();
+    range.startManager();
+    Member member = Member::join(name);
+    Sight sight(member);
+    sight.look(kPi / 2, 0.0);  // north from the origin, level
+
+    const std::string group = "239.255.42.35";
+    const unsigned short port = portOfThisTest(0);
+    Catcher catcher(group, port);
+    // The range's folder holds no config.txt: the frame's origin is at 0, 0, 0.
+    const Peer& scenegen = range.startPeer("scenegen", {"--execution", name, "--group", group, "--port",
+                                                        std::to_string(port), "--size", "320x240", "--config",
+                                                        range.folder()},
+                                           ErrorOutput::WithOutput);
+    ASSERT_TRUE(scenegen.waitFor("following VKRsim", 40s)) << scenegen.text();
+    const codec::Image bare = std::move(catcher.receiveAtLeast(3, 20s).last);
+    ASSERT_FALSE(bare.empty());
+
+    // The UUT crossing 60 m ahead shows; at the eye it does not (scenegen has that sample).
+    Unit uut(member);
+    uut.at(0.0, 60.0, 0.0);
+    EXPECT_TRUE(vkrsim::test::eventually([&] { return differences(bare, catcher.receiveAtLeast(1, 5s).last) > 100; }, 20s));
+    uut.at(0.0, 0.0, kPi / 2);
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return differences(bare, catcher.receiveAtLeast(1, 5s).last) < 20; }, 20s));
+    // Its next update, 2.5 m on, before the view that would follow it.
+    uut.at(0.0, 2.5, kPi / 2);
+    const Catcher::Batch b = catcher.receiveAtLeast(15, 20s);
+    EXPECT_GE(b.count, 15);
+    EXPECT_LT(differences(bare, b.last), 20);
+    EXPECT_TRUE(scenegen.process->running());
+}
 
 TEST(Scenegen, FollowsTheVKRsimViewAndKeepsFeedingThroughHostileValues)
 {

@@ -1,6 +1,7 @@
 // scenegen's pictures, rendered offscreen on the test display: the view, the landmarks, the sky
 // and the Platforms in it.
 
+#include "rangelink/vkrsimpublication.h"
 #include "tools/scenegen/renderer.h"
 #include "tools/scenegen/scene.h"
 #include "tools/scenegen/terrain.h"
@@ -128,4 +129,52 @@ TEST_F(ScenegenRender, DrawsOtherPlatformsButNotTheOneTheSightRidesOn)
     EXPECT_EQ(changed, differences(bare, render(view, {own, other})));
     // Turned and banked, it is still drawn where it is.
     EXPECT_GT(differences(bare, render(view, {{{0.0, 60.0, -3.0}, {1.0, 0.2, 0.6}}})), 80);
+}
+
+namespace {
+
+// Sky pixels in the columns [x0, x1) of a 320 x 240 picture.
+int skyIn(const Picture& p, int x0, int x1)
+{
+    int n = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 320 + x) * 3;
+            n += near(Rgb{p[i], p[i + 1], p[i + 2]}, kSky, 6);
+        }
+    return n;
+}
+
+// The view VKRsim publishes from a UUT at `eye` with this attitude (pan and tilt 0).
+View fromUut(const Vec3& eye, double psi, double theta, double phi)
+{
+    const rangelink::ViewAngles a = rangelink::viewAngles(psi, theta, phi, 0, 0);
+    return *viewFrom({eye[0], eye[1], eye[2], a.psi, a.theta, a.phi, 90, 1}).view;
+}
+
+}  // namespace
+
+// Through VKRsim's view: banked right (theta), the horizon's right end rises and the right half
+// of the picture holds less sky than the left; nose up (phi negative), more sky.
+TEST_F(ScenegenRender, ABankingUutBanksThePictureAndAPitchingOnePitchesIt)
+{
+    const Picture level = render(fromUut({0, 0, 0}, 90 * kDeg, 0, 0));
+    const Picture banked = render(fromUut({0, 0, 0}, 90 * kDeg, 20 * kDeg, 0));
+    const Picture climbing = render(fromUut({0, 0, 0}, 90 * kDeg, 0, -15 * kDeg));
+    EXPECT_NEAR(skyIn(level, 0, 160), skyIn(level, 160, 320), 320 * 240 / 50);
+    EXPECT_GT(skyIn(banked, 0, 160), skyIn(banked, 160, 320) + 320 * 240 / 20);
+    EXPECT_GT(skyIn(climbing, 0, 320), skyIn(level, 0, 320) + 320 * 240 / 10);
+}
+
+// The ridden Platform's update has come, VKRsim's view from it not yet: the eye is 2.5 m behind
+// it, inside its fuselage. Drawn, it would fill the picture; it is not drawn.
+TEST_F(ScenegenRender, TheRiddenPlatformIsNotDrawnBetweenItsUpdateAndTheView)
+{
+    const View view = fromUut({0, 0, 0}, 90 * kDeg, 0, 0);
+    const Picture bare = render(view);
+    PlatformPose ahead{{0.0, 2.5, 0.0}, {90 * kDeg, 0.0, 0.0}};
+    const int inside = differences(bare, render(view, {ahead}));
+    EXPECT_GT(inside, 320 * 240 / 2) << "the eye is not inside the Platform";
+    ahead.ridden = true;
+    EXPECT_EQ(0, differences(bare, render(view, {ahead})));
 }

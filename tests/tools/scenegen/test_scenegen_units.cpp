@@ -1,10 +1,14 @@
-// scenegen's pure parts: command line, view convention and hostile values, JPEG fitting.
+// scenegen's pure parts: command line, view convention and hostile values, JPEG fitting, the
+// Platform attitude convention and the tracks that tell the Platform the sight rides on.
 
+#include "rangelink/vkrsimpublication.h"
 #include "tools/scenegen/jpegfit.h"
 #include "tools/scenegen/motion.h"
 #include "tools/scenegen/options.h"
+#include "tools/scenegen/scene.h"
 #include "tools/scenegen/schedule.h"
 #include "tools/scenegen/trace.h"
+#include "tools/scenegen/tracks.h"
 #include "tools/scenegen/view.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +115,64 @@ TEST(ScenegenView, HostileValuesGiveNoView)
     }
     EXPECT_NEAR(45.0, viewFrom({0, 0, 0, 0, 0, 0, 90, 2}).view->horizontalFovDegrees, 1e-12);
     EXPECT_TRUE(viewFrom({0, 0, 0, 0, 0, 0, 179.9, 1}).view);
+}
+
+// The sight rides on a UUT and looks along its nose: the view VKRsim publishes for a UUT (pan and
+// tilt 0) looks where the Platform drawn with that attitude points its nose, with its up. A
+// banking UUT banks the picture, a pitching one pitches it.
+TEST(ScenegenAttitude, TheViewFromAUutLooksAlongTheNoseOfItsDrawnPlatform)
+{
+    const double deg = 3.14159265358979323846 / 180.0;
+    struct Row {
+        const char* what;
+        double psi, theta, phi;
+    } rows[] = {{"level, north", 90 * deg, 0, 0},         {"banked 30 right", 90 * deg, 30 * deg, 0},
+                {"nose up 20", 90 * deg, 0, -20 * deg},   {"nose down 40, east", 0, 0, 40 * deg},
+                {"banked and climbing", 200 * deg, -50 * deg, -25 * deg}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const rangelink::ViewAngles a = rangelink::viewAngles(row.psi, row.theta, row.phi, 0, 0);
+        const View view = *viewFrom({0, 0, 0, a.psi, a.theta, a.phi, 90, 1}).view;
+        const Camera camera = cameraFor(view, 4.0 / 3.0);
+        const osg::Matrixd body = platformMatrix({{0, 0, 0}, {row.psi, row.theta, row.phi}});
+        const osg::Vec3d nose = osg::Vec3d(1, 0, 0) * body, up = osg::Vec3d(0, 0, 1) * body;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(nose[i], camera.centre[i] - camera.eye[i], 1e-9) << i;
+            EXPECT_NEAR(up[i], camera.up[i], 1e-9) << i;
+        }
+    }
+    // Banked right: the picture's up leans to the right of a level heading north (towards east);
+    // nose up: the line of sight rises.
+    const osg::Matrixd banked = platformMatrix({{0, 0, 0}, {90 * deg, 30 * deg, 0}});
+    EXPECT_NEAR(0.5, (osg::Vec3d(0, 0, 1) * banked).x(), 1e-9);
+    const osg::Matrixd climbing = platformMatrix({{0, 0, 0}, {90 * deg, 0, -20 * deg}});
+    EXPECT_NEAR(std::sin(20 * deg), (osg::Vec3d(1, 0, 0) * climbing).z(), 1e-9);
+}
+
+// Each Platform update reaches scenegen before the view VKRsim makes from it: the eye lies on the
+// ridden Platform's track, one update (2.5 m) or more behind where the Platform is now.
+TEST(ScenegenTracks, TheRiddenPlatformIsTheOneWhoseRecentTrackPassesTheEye)
+{
+    using namespace std::chrono_literals;
+    PlatformTracks tracks;
+    const auto t0 = PlatformTracks::Clock::time_point{} + 1h;
+    tracks.record("UUT1", {0, 0, 100}, t0);
+    tracks.record("UUT1", {2.5, 0, 100}, t0 + 100ms);
+    tracks.record("UUT2", {0, 60, 100}, t0 + 50ms);
+    const auto now = t0 + 120ms;
+    EXPECT_TRUE(tracks.passesNear("UUT1", {0, 0, 100}, 1.0, now));       // the view of the update before
+    EXPECT_TRUE(tracks.passesNear("UUT1", {1.3, 0.4, 100}, 1.0, now));   // between two updates
+    EXPECT_FALSE(tracks.passesNear("UUT1", {1.3, 3.0, 100}, 1.0, now));  // beside the track
+    EXPECT_FALSE(tracks.passesNear("UUT2", {0, 0, 100}, 1.0, now));
+    EXPECT_FALSE(tracks.passesNear("UUT3", {0, 0, 100}, 1.0, now));
+
+    // Two seconds on, only what it did since counts; where it is now always does, however long
+    // it has stood there.
+    tracks.record("UUT1", {60, 0, 100}, t0 + 3s);
+    EXPECT_FALSE(tracks.passesNear("UUT1", {0, 0, 100}, 1.0, t0 + 3s));
+    EXPECT_TRUE(tracks.passesNear("UUT1", {60, 0.5, 100}, 1.0, t0 + 60s));
+    tracks.forget("UUT1");
+    EXPECT_FALSE(tracks.passesNear("UUT1", {60, 0, 100}, 1.0, t0 + 3s));
 }
 
 namespace {
