@@ -6,7 +6,8 @@
 // marker, which the sight window's frames are read back for, and a line of its times.
 // Per move: input to commit (seen by a subscriber in this process), commit to the render start of
 // the picture shown, render and encode, send to arrival on the group, arrival to the swap of the
-// frame. And the eye: its largest step between pictures over the mean step, its distance from
+// frame. And the eye, in 10 s of steady flight before the moves and during them: its largest
+// step between pictures over the mean step, its distance from
 // the true track.
 // Run inside the private network with a display:
 //   scripts/isolated scripts/with-display build/bin/bench_delay [MOVES [RATE...]]   (200; 30 60)
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -48,6 +50,7 @@ using vkrsim::test::LocalRange;
 namespace {
 
 const char* const kGroup = "239.255.42.61";
+constexpr int kSteadySeconds = 10;
 
 void answerAtOnce(const desktop::MessageBoxRequest& request)
 {
@@ -104,7 +107,7 @@ struct Figures {
 };
 
 void printRun(int rate, const MatchResult& r, const std::vector<Picture>& pictures, const std::vector<Frame>& frames,
-              const std::vector<TrackSample>& track, std::int64_t movesFrom, double seconds, const std::string& loadBefore,
+              const std::vector<TrackSample>& track, std::int64_t steadyFrom, std::int64_t movesFrom, double seconds, const std::string& loadBefore,
               const std::string& loadAfter)
 {
     Figures total, commit, render, encode, receipt, frame;
@@ -142,17 +145,23 @@ void printRun(int rate, const MatchResult& r, const std::vector<Picture>& pictur
         marked += f.marker >= 0;
     std::printf("  %.1f pictures/s sent, %.1f frames/s drawn (%d with a marker read)\n",
                 static_cast<double>(pictures.size()) / seconds, static_cast<double>(frames.size()) / seconds, marked);
-    // The eye over the moves only: before them scenegen may not have followed the view yet.
-    std::vector<Picture> followed;
-    for (const Picture& p : pictures)
-        if (p.renderStart >= movesFrom)
-            followed.push_back(p);
-    const auto ratio = stepRatio(followed);
-    Figures errors;
-    for (double e : eyeErrors(followed, track))
-        errors.add(e);
-    std::printf("  eye: largest step over mean step %.2f; off the true track median %.2f m, p99 %.2f m, max %.2f m\n",
-                ratio.value_or(0.0), errors.at(0.5), errors.at(0.99), errors.at(1.0));
+    // The eye in steady flight (the seconds before the moves, scenegen following the view by then)
+    // and while the operator turns the sight.
+    const auto eye = [&](const char* when, std::int64_t from, std::int64_t to) {
+        std::vector<Picture> part;
+        for (const Picture& p : pictures)
+            if (p.renderStart >= from && p.renderStart < to)
+                part.push_back(p);
+        const auto ratio = stepRatio(part);
+        Figures errors;
+        for (double e : eyeErrors(part, track))
+            errors.add(e);
+        std::printf("  eye %s: largest step over mean step %.2f (%zu pictures); off the true track median %.2f m, "
+                    "p99 %.2f m, max %.2f m\n",
+                    when, ratio.value_or(0.0), part.size(), errors.at(0.5), errors.at(0.99), errors.at(1.0));
+    };
+    eye("in steady flight", steadyFrom, movesFrom);
+    eye("during the moves", movesFrom, std::numeric_limits<std::int64_t>::max());
 }
 
 // Operator's drag on the knob: presses on the dot, moves along the rim, lets go now and then.
@@ -284,6 +293,9 @@ int main(int argc, char** argv)
             return 1;
         }
         QTest::qWait(2000);
+        // Steady flight: the eye's figures without the operator.
+        const std::int64_t steadyFrom = bench::monotonicNs();
+        QTest::qWait(kSteadySeconds * 1000);
 
         std::vector<Move> moves;
         while (static_cast<int>(moves.size()) < moveCount) {
@@ -305,7 +317,7 @@ int main(int argc, char** argv)
         const std::vector<Picture> pictures = readTrace(tracePath, group.arrivals().since(arrivalsFrom));
         const std::vector<Frame> frames = panel.frames().since(framesFrom);
         const MatchResult result = matchMoves(moves, watch.commits().since(0), pictures, frames, scenegen::kMarkerBits);
-        printRun(rate, result, pictures, frames, watch.track().since(0), moves.front().input, seconds, loadBefore, loadAfter);
+        printRun(rate, result, pictures, frames, watch.track().since(0), steadyFrom, moves.front().input, seconds, loadBefore, loadAfter);
         std::fflush(stdout);
     }
 
