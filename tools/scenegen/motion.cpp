@@ -1,6 +1,7 @@
 #include "tools/scenegen/motion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace scenegen {
 

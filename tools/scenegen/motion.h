@@ -45,34 +45,4 @@ private:
     std::size_t lagCount_ = 0;
 };
 
-// The Platform (by index) whose last update puts it within reach of the view's eye: within 1 m,
-// or as far as it travels in a quarter second (the session publishes a view from the update
-// before). The nearest such one; none when no Platform is within its reach.
-template <class Tracks>
-std::ptrdiff_t riddenPlatform(const Vec3& eye, const Tracks& tracks);
-
 }  // namespace scenegen
-
-#include <cmath>
-
-template <class Tracks>
-std::ptrdiff_t scenegen::riddenPlatform(const Vec3& eye, const Tracks& tracks)
-{
-    std::ptrdiff_t best = -1;
-    double bestDistance = 0;
-    std::ptrdiff_t i = 0;
-    for (const MotionTrack& t : tracks) {
-        if (t.known()) {
-            const Vec3& p = t.lastPosition();
-            const Vec3& v = t.lastVelocity();
-            const double distance = std::hypot(p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]);
-            const double reach = 1.0 + 0.25 * std::hypot(v[0], v[1], v[2]);
-            if (distance <= reach && (best < 0 || distance < bestDistance)) {
-                best = i;
-                bestDistance = distance;
-            }
-        }
-        ++i;
-    }
-    return best;
-}

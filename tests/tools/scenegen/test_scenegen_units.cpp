@@ -340,10 +340,6 @@ TEST(ScenegenMotion, EasesDisagreementsAndKeepsToWhatTheUpdatesSay)
     unstamped.update({1, 0, 0}, {10, 0, 0}, 0.0, 50.1);
     EXPECT_NEAR(unstamped.at(50.1 + MotionTrack::kBlendSeconds)[0], 2.0, 1e-9);
 
-    std::vector<MotionTrack> tracks(2);
-    tracks[1] = track;
-    EXPECT_EQ(1, riddenPlatform({999.5, 0, 0}, tracks));
-    EXPECT_EQ(-1, riddenPlatform({990, 0, 0}, tracks));
 }
 
 // The sight's own turn leaves out the unit's; pictures come on the grid, or out of turn half a
