@@ -186,6 +186,9 @@ int main(int argc, char* argv[])
             schedule.begin(at, at < schedule.due(false));
             const std::vector<PlatformPose> poses = peer->platformPoses(view.eye, at);
             View shown = view;
+            for (const PlatformPose& p : poses)
+                if (p.ridden)
+                    shown.eye = p.position;
             shownTurn = turnOf(view, poses);
             shownAny = true;
             scene->setPlatforms(poses, shown.eye);

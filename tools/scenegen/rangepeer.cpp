@@ -205,14 +205,14 @@ std::vector<PlatformPose> RangePeer::platformPoses(const Vec3& viewFrom, std::ch
 {
     std::vector<PlatformPose> out;
     const auto now = PlatformTracks::Clock::now();
-    (void)at;
+    const double t = std::chrono::duration<double>(at.time_since_epoch()).count();
     for (const auto& proxy : objects_->platforms) {
         const std::string id = idText(proxy->getSDOid());
         const auto found = objects_->motion.find(id);
         // A Platform without a usable TSPI is not drawn; the others still are.
         if (found == objects_->motion.end() || !found->second.track.known())
             continue;
-        PlatformPose pose{found->second.track.lastPosition(), found->second.attitude};
+        PlatformPose pose{found->second.track.at(t), found->second.attitude};
         pose.ridden = objects_->tracks.passesNear(id, viewFrom, kOwnPlatformDistance, now);
         out.push_back(pose);
     }

@@ -70,9 +70,9 @@ public:
     // Identities of followed candidates destroyed since the last call.
     std::vector<std::string> takeDestroyed();
 
-    // Every Platform's pose in the frame as its last update gave it (those whose TSPI the frame
-    // cannot convert are left out), the one whose recent track passes within kOwnPlatformDistance
-    // of the view's `viewFrom` marked ridden. `at`: the picture's moment.
+    // Every Platform's pose in the frame at `at`, carried there from its last update (those whose
+    // TSPI the frame cannot convert are left out), the one whose recent track passes within
+    // kOwnPlatformDistance of the view's `viewFrom` marked ridden.
     std::vector<PlatformPose> platformPoses(const Vec3& viewFrom, std::chrono::steady_clock::time_point at) const;
 
 private:
