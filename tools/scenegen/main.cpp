@@ -165,10 +165,10 @@ int main(int argc, char* argv[])
             // What came in while the last picture was made, then, until the next is due, the
             // range's callbacks as they come: a turn of the sight brings the picture forward.
             peer->pump(std::chrono::microseconds(0));
+            bool turned = false;
             for (;;) {
                 takeView();
-                const bool turned =
-                    !shownAny || turnedApart(turnOf(view, peer->platformPoses(view.eye, Clock::now())), shownTurn);
+                turned = !shownAny || turnedApart(turnOf(view, peer->platformPoses(view.eye, Clock::now())), shownTurn);
                 const auto now = Clock::now();
                 const auto due = schedule.due(turned);
                 stopped = stopSignals.poll() != 0;
@@ -183,7 +183,7 @@ int main(int argc, char* argv[])
             // The picture's moment: the Platforms, and the eye on the one the sight rides on, are
             // carried there from their last updates.
             const auto at = Clock::now();
-            schedule.begin(at, at < schedule.due(false));
+            schedule.begin(at, turned);
             const std::vector<PlatformPose> poses = peer->platformPoses(view.eye, at);
             View shown = view;
             for (const PlatformPose& p : poses)

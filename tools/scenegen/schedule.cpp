@@ -37,18 +37,19 @@ PictureSchedule::Clock::time_point PictureSchedule::due(bool turned) const
 {
     if (!started_)
         return Clock::time_point::min();
-    if (turned) {
+    if (turned || followUp_) {
         const Clock::time_point soonest = last_ + period_ / 2;
         return soonest < next_ ? soonest : next_;
     }
     return next_;
 }
 
-void PictureSchedule::begin(Clock::time_point now, bool early)
+void PictureSchedule::begin(Clock::time_point now, bool turned)
 {
     // Out of turn, or the first: the grid starts again here. On the grid: the next slot, unless
     // this picture is more than a period late, when the grid moves instead of catching up in a
     // burst of pictures.
+    const bool early = started_ && now < next_;
     if (!started_ || early) {
         next_ = now + period_;
     } else {
@@ -56,6 +57,7 @@ void PictureSchedule::begin(Clock::time_point now, bool early)
         if (next_ < now)
             next_ = now + period_;
     }
+    followUp_ = early && turned;
     last_ = now;
     started_ = true;
 }

@@ -4,6 +4,10 @@
 // the last picture began (a sight window needs about that long to draw the last one; a picture
 // sooner would be lost on it), the grid then starting again from that picture. Pure: the caller
 // gives the time.
+//
+// A sight window joins the group for one picture per frame, so a picture that arrives while it
+// draws the one before is lost, and the next one is what it shows. Pictures on the grid keep in
+// step with its frames; one out of turn may not, hence the one that follows it half a period on.
 
 #include "tools/scenegen/view.h"
 
@@ -33,14 +37,16 @@ public:
     explicit PictureSchedule(Clock::duration period) : period_(period) {}
 
     // When the next picture is due: on the grid, or half a period after the last began when the
-    // sight has turned since.
+    // sight has turned since, and once more after a picture out of turn: that one may have come
+    // while the sight was still drawing, and been lost on it.
     Clock::time_point due(bool turned) const;
-    // A picture begins `now`; `early` when it is one out of turn.
-    void begin(Clock::time_point now, bool early);
+    // A picture begins `now`, made because the sight `turned` or not.
+    void begin(Clock::time_point now, bool turned);
 
 private:
     Clock::duration period_;
     bool started_ = false;
+    bool followUp_ = false;     // the next picture follows one out of turn
     Clock::time_point last_{};  // the last picture began
     Clock::time_point next_{};  // the grid's next picture
 };

@@ -339,11 +339,11 @@ TEST(ScenegenMotion, EasesDisagreementsAndKeepsToWhatTheUpdatesSay)
     unstamped.update({0, 0, 0}, {10, 0, 0}, 0.0, 50.0);
     unstamped.update({1, 0, 0}, {10, 0, 0}, 0.0, 50.1);
     EXPECT_NEAR(unstamped.at(50.1 + MotionTrack::kBlendSeconds)[0], 2.0, 1e-9);
-
 }
 
 // The sight's own turn leaves out the unit's; pictures come on the grid, or out of turn half a
-// period after the last when the sight turned, the grid starting again from there.
+// period after the last when the sight turned, the grid starting again from there and the next
+// picture coming half a period on as well.
 TEST(ScenegenSchedule, TurnsOfTheSightBringThePictureForward)
 {
     View v;
@@ -362,14 +362,17 @@ TEST(ScenegenSchedule, TurnsOfTheSightBringThePictureForward)
     using namespace std::chrono;
     const PictureSchedule::Clock::time_point t0{seconds(100)};
     PictureSchedule s(milliseconds(30));
-    s.begin(t0, false);
+    s.begin(t0, true);
     EXPECT_EQ(t0 + milliseconds(30), s.due(false));
     EXPECT_EQ(t0 + milliseconds(15), s.due(true));
     s.begin(t0 + milliseconds(31), false);
     EXPECT_EQ(t0 + milliseconds(60), s.due(false));
+    // Out of turn: the grid starts again, and the picture after comes half a period on as well.
     s.begin(t0 + milliseconds(50), true);
-    EXPECT_EQ(t0 + milliseconds(80), s.due(false));
-    EXPECT_EQ(t0 + milliseconds(65), s.due(true));
+    EXPECT_EQ(t0 + milliseconds(65), s.due(false));
+    s.begin(t0 + milliseconds(65), false);
+    EXPECT_EQ(t0 + milliseconds(95), s.due(false));
+    EXPECT_EQ(t0 + milliseconds(80), s.due(true));
     // More than a period late: the grid moves rather than catching up.
     s.begin(t0 + milliseconds(200), false);
     EXPECT_EQ(t0 + milliseconds(230), s.due(false));
