@@ -7,8 +7,7 @@
 // Per move: input to commit (seen by a subscriber in this process), commit to the render start of
 // the picture shown, render and encode, send to arrival on the group, arrival to the swap of the
 // frame. And the eye, in 10 s of steady flight before the moves and during them: its largest
-// step between pictures over the mean step, its distance from
-// the true track.
+// step between pictures over the mean step, its distance from the true track.
 // Run inside the private network with a display:
 //   scripts/isolated scripts/with-display build/bin/bench_delay [MOVES [RATE...]]   (200; 30 60)
 
