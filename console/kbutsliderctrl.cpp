@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 
 using namespace console;
 
@@ -68,6 +69,20 @@ void KbutsliderCtrl::SetDetentValue(int index, int value)
 QString KbutsliderCtrl::valueText() const
 {
     return QString::asprintf("Pan in Deg: %d", m_aDetents[m_nCurDetent]);
+}
+
+void KbutsliderCtrl::MoveCurrentDetent(int value)
+{
+    m_aDetents[m_nCurDetent] = ((value % 360) + 360) % 360;
+    NotifyParent(tb::THUMBTRACK);
+    const unsigned paints = m_nPaints;
+    redraw();
+    if (m_nPaints == paints) {
+        // The window system paints nothing for a window it does not show; the pan must still
+        // reach the state block, and only the paint puts it there.
+        QPixmap scratch(size());
+        render(&scratch);
+    }
 }
 
 void KbutsliderCtrl::OnCenterButtonUp(Qt::KeyboardModifiers, int) {}
@@ -191,6 +206,7 @@ void KbutsliderCtrl::changeEvent(QEvent* event)
 
 void KbutsliderCtrl::paintEvent(QPaintEvent* event)
 {
+    ++m_nPaints;
     const SystemColors sys = systemColors(palette());
     QPainter target(this);
     target.setBackground(toQColor(sys.btnFace));

@@ -31,6 +31,12 @@ public:
     // The text the knob paints in its centre, from the current detent's value.
     QString valueText() const;
 
+    // Moves the current detent to `value` (wrapped into 0..359) as a drag along the rim does: a
+    // scroll notification and a repaint, so the value reaches panDegrees through the paint. A
+    // window that cannot show it (minimised, unmapped) has the knob painted off screen instead.
+    // For inputs other than the mouse, such as a hand controller.
+    void MoveCurrentDetent(int value);
+
 signals:
     // Each scroll notification, as the tilt slider reports its own: the trackbar code and the
     // trackbar's own position (the knob never moves that position itself).
@@ -69,4 +75,5 @@ private:
     int m_nPrevFrame = 0;
     int m_nPushState = 0;
     QImage m_bmpFace;
+    unsigned m_nPaints = 0;  // paints so far, to see whether a repaint reached the screen
 };

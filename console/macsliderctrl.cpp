@@ -162,6 +162,16 @@ void CMacSliderCtrl::mouseReleaseEvent(QMouseEvent* event)
     emit scrolled(tb::ENDTRACK, value());
 }
 
+void CMacSliderCtrl::slewTo(int position)
+{
+    userSetValue(std::clamp(position, minimum(), maximum()), tb::THUMBTRACK);
+}
+
+void CMacSliderCtrl::endSlew()
+{
+    emit scrolled(tb::ENDTRACK, value());
+}
+
 void CMacSliderCtrl::keyPressEvent(QKeyEvent* event)
 {
     // Up and Left go towards the minimum, which is at the top or left.

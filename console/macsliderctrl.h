@@ -35,6 +35,12 @@ public:
     // Selection range, empty (0, 0) unless set.
     void SetSelection(int start, int end);
 
+    // Moves the thumb to `position` (kept within the range) and reports it as a drag of the thumb
+    // does; endSlew reports the end of such a move. For inputs other than the mouse and the
+    // keys, such as a hand controller.
+    void slewTo(int position);
+    void endSlew();
+
     // Where the channel and the thumb are now.
     console::TrackbarGeometry trackbarGeometry() const;
 

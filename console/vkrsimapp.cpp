@@ -1,5 +1,6 @@
 #include "console/vkrsimapp.h"
 
+#include "console/handcontroller.h"
 #include "console/terminationsignals.h"
 #include "desktop/qtmessagebox.h"
 
@@ -21,6 +22,8 @@ bool CVKRsimApp::InitInstance(int& argc, char** argv, WorkerEntries entries)
     ACE_Thread_Manager::instance()->wait_on_exit(0);
 
     CVKRsimDlg dlg(entries);
+    // Its settings are read once, here; config.txt's other keys are read at every Join.
+    console::HandController stick(dlg.panKnob(), dlg.tiltSlider(), rangeconfig::readStickSettings("config.txt"));
     // Boxes of worker threads, beside the dialog. Declared after it: when the dialog has ended,
     // open boxes close and their threads are released before the dialog goes.
     desktop::QtMessageBoxes boxes;

@@ -36,6 +36,8 @@ public:
     QWidget* GetDlgItem(int id) const;
     QString statusPaneText(int pane) const;
     CStatusBar& statusBar() { return m_wndStatusBar; }
+    KbutsliderCtrl& panKnob() { return m_ctrlPan; }
+    CMacSliderCtrl& tiltSlider() { return m_ctrlTilt; }
     // The dialog's system menu, shown as its context menu.
     QMenu* systemMenu() const { return m_pSysMenu; }
 

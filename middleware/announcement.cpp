@@ -3,6 +3,7 @@
 #include "Announcement.h"
 #include "middleware/dds/entity_p.h"
 #include "middleware/dds/qos_p.h"
+#include "middleware/exceptions.h"
 #include "middleware/executionmanager.h"
 #include "middleware/runtimestate_p.h"
 
@@ -14,11 +15,21 @@ namespace {
 
 const char* const kTopic = "ORVA_ExecutionAnnouncement";
 
-dds_entity_t announcementTopic(dds_entity_t participant)
+// A secure range grants every application the reading of announcements, and the managers the
+// writing: anything else is a permissions document of another making.
+dds_return_t checkAllowed(dds_return_t rc, const char* call, const char* use)
 {
-    return dds::check(dds_create_topic(participant, &ORVA_Middleware_IDL_ExecutionAnnouncement_desc, kTopic,
-                                       nullptr, nullptr),
-                      "dds_create_topic");
+    if (rc == DDS_RETCODE_NOT_ALLOWED_BY_SECURITY)
+        throw Exception(std::string("Security - this application may not ") + use +
+                        " execution announcements: its permissions do not allow it");
+    return dds::check(rc, call);
+}
+
+dds_entity_t announcementTopic(dds_entity_t participant, const char* use)
+{
+    return checkAllowed(dds_create_topic(participant, &ORVA_Middleware_IDL_ExecutionAnnouncement_desc, kTopic,
+                                         nullptr, nullptr),
+                        "dds_create_topic", use);
 }
 
 }  // namespace
@@ -26,9 +37,9 @@ dds_entity_t announcementTopic(dds_entity_t participant)
 bool waitForAnnouncement(dds_entity_t participant, const std::string& name, std::chrono::milliseconds timeout)
 {
     const dds::Qos qos = dds::stateReaderQos();
-    const dds::Entity topic(announcementTopic(participant));
+    const dds::Entity topic(announcementTopic(participant, "read"));
     const dds::Entity reader(
-        dds::check(dds_create_reader(participant, topic.get(), qos.get(), nullptr), "dds_create_reader"));
+        checkAllowed(dds_create_reader(participant, topic.get(), qos.get(), nullptr), "dds_create_reader", "read"));
     const dds::Entity waitset(dds::check(dds_create_waitset(participant), "dds_create_waitset"));
     const dds_entity_t condition =
         dds::check(dds_create_readcondition(reader.get(), DDS_ANY_STATE), "dds_create_readcondition");
@@ -73,8 +84,9 @@ ExecutionManager::ExecutionManager(const Configuration& configuration, const std
     dds::Qos qos = dds::stateWriterQos();
     dds_qset_writer_data_lifecycle(qos.get(), true);
     const dds_entity_t participant = impl_->runtime->participant();
-    impl_->writer = dds::Entity(dds::check(
-        dds_create_writer(participant, announcementTopic(participant), qos.get(), nullptr), "dds_create_writer"));
+    impl_->writer = dds::Entity(checkAllowed(
+        dds_create_writer(participant, announcementTopic(participant, "write"), qos.get(), nullptr),
+        "dds_create_writer", "write"));
     std::random_device device;
     impl_->sample.name = const_cast<char*>(impl_->name.c_str());  // dds_write only reads it
     impl_->sample.managerId = (static_cast<std::uint64_t>(device()) << 32) | device();

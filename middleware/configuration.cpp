@@ -11,7 +11,7 @@ namespace ORVA::Middleware {
 namespace {
 
 struct Parsed {
-    std::string initReference, executionName, sessionName;
+    std::string initReference, executionName, sessionName, securityDirectory;
     int joinTimeoutMs = 3000;
     std::vector<int> consumed;  // indexes of argv entries that were options or their values
 };
@@ -42,6 +42,8 @@ Parsed parse(int argc, const char* const argv[])
             target = &p.executionName;
         else if (option == Configuration::sessionNameOption)
             target = &p.sessionName;
+        else if (option == Configuration::securityDirectoryOption)
+            target = &p.securityDirectory;
         else if (option != Configuration::joinTimeoutOption)
             continue;
         if (i + 1 >= argc || !argv[i + 1])
@@ -67,6 +69,7 @@ Configuration::Configuration(int& argc, const char* const argv[], const std::str
     initReference_ = std::move(p.initReference);
     executionName_ = std::move(p.executionName);
     sessionName_ = std::move(p.sessionName);
+    securityDirectory_ = std::move(p.securityDirectory);
     joinTimeoutMs_ = p.joinTimeoutMs;
 }
 

@@ -5,6 +5,8 @@
 //   -executionName NAME      kept for the caller, not used by init
 //   -sessionName NAME        kept for the caller, not used by init
 //   -joinTimeout MS          how long enterExecution waits for the execution manager (default 3000)
+//   -securityDirectory DIR   one application's folder of security files as rangepki issues it;
+//                            empty (the default): no security
 // Other entries are left alone. The vector needs no program name in front.
 
 #include "middleware/export.h"
@@ -20,6 +22,7 @@ public:
     static constexpr const char* executionNameOption = "-executionName";
     static constexpr const char* sessionNameOption = "-sessionName";
     static constexpr const char* joinTimeoutOption = "-joinTimeout";
+    static constexpr const char* securityDirectoryOption = "-securityDirectory";
 
     // Removes the understood options and their values from argv (argv[argc] stays null when it
     // was) and lowers argc to match. `applicationName` names this program to peers;
@@ -37,6 +40,7 @@ public:
     const std::string& applicationName() const noexcept { return applicationName_; }
     const std::string& transportConfiguration() const noexcept { return transportConfiguration_; }
     int joinTimeoutMilliseconds() const noexcept { return joinTimeoutMs_; }
+    const std::string& securityDirectory() const noexcept { return securityDirectory_; }
 
 private:
     std::string initReference_;
@@ -44,6 +48,7 @@ private:
     std::string sessionName_;
     std::string applicationName_;
     std::string transportConfiguration_;
+    std::string securityDirectory_;
     int joinTimeoutMs_ = 3000;
 };
 

@@ -4,9 +4,11 @@
 #include "middleware/dds/qos_p.h"
 #include "middleware/exceptions.h"
 #include "middleware/initreference.h"
+#include "middleware/security/refusalreport_p.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -48,11 +50,24 @@ RuntimeState::RuntimeState(const Configuration& configuration)
     : origin_(randomOrigin()), joinTimeoutMs_(configuration.joinTimeoutMilliseconds())
 {
     const InitReference ref = InitReference::parse(configuration.initReference());
+    if (!configuration.securityDirectory().empty()) {
+        security_ = security::SecurityDirectory::open(configuration.securityDirectory());
+        security::installRefusalReport();
+    }
     std::string config;
-    if (!ref.peers.empty())
+    if (!ref.peers.empty()) {
         config = peersConfiguration(ref.peers);
+    } else if (security_) {
+        // A secure run time always makes its domain (for the tracing below); it keeps what the
+        // environment says, as the default domain would.
+        const char* environment = std::getenv("CYCLONEDDS_URI");
+        if (environment)
+            config = environment;
+    }
     if (!configuration.transportConfiguration().empty())
         config += (config.empty() ? "" : ",") + configuration.transportConfiguration();
+    if (security_)
+        config += (config.empty() ? "" : ",") + std::string(security::discoveryTracing());
     if (!config.empty()) {
         const dds_entity_t domain = dds_create_domain(ref.domain, config.c_str());
         // A domain already made in this process (by another run time) is used as it is.
@@ -61,18 +76,33 @@ RuntimeState::RuntimeState(const Configuration& configuration)
         if (domain > 0)
             domain_ = dds::Entity(domain);
     }
-    participant_ = dds::Entity(
-        dds::check(dds_create_participant(ref.domain, nullptr, nullptr), "dds_create_participant"));
+    if (!security_) {
+        participant_ = dds::Entity(
+            dds::check(dds_create_participant(ref.domain, nullptr, nullptr), "dds_create_participant"));
+        return;
+    }
+    const dds::Qos qos(dds_create_qos());
+    security_->setParticipantProperties(qos.get());
+    const security::KeptErrors errors;
+    const dds_entity_t participant = dds_create_participant(ref.domain, qos.get(), nullptr);
+    if (participant < 0)
+        throw Exception("Security - cannot start with " + security_->path + ": " +
+                        (errors.text().empty() ? std::string(dds_strretcode(participant)) : errors.text()));
+    participant_ = dds::Entity(participant);
 }
 
 RuntimeState::~RuntimeState()
 {
     // Children (topics) first, then the participant, then the domain; members go in reverse order.
+    // The library deleted the participant of an expired certificate already and would say so.
+    std::optional<security::KeptErrors> quiet;
+    if (security_ && std::chrono::system_clock::now() >= security_->notAfter)
+        quiet.emplace();
     topics_.clear();
     participant_.reset();
 }
 
-dds_entity_t RuntimeState::topicFor(const SDO::ClassBinding& binding)
+dds_entity_t RuntimeState::topicFor(const SDO::ClassBinding& binding, const char* use)
 {
     const std::string name = binding.className();
     auto found = topics_.find(name);
@@ -81,11 +111,28 @@ dds_entity_t RuntimeState::topicFor(const SDO::ClassBinding& binding)
     std::string topicName = name;
     for (auto pos = topicName.find("::"); pos != std::string::npos; pos = topicName.find("::"))
         topicName.replace(pos, 2, "_");
-    const dds_entity_t topic = dds::check(
-        dds_create_topic(participant(), binding.topicDescriptor(), topicName.c_str(), nullptr, nullptr),
-        "dds_create_topic");
+    const dds_entity_t topic =
+        checkAllowed(dds_create_topic(participant(), binding.topicDescriptor(), topicName.c_str(), nullptr, nullptr),
+                     "dds_create_topic", use, name);
     topics_.emplace(name, dds::Entity(topic));
     return topic;
+}
+
+dds_return_t RuntimeState::checkAllowed(dds_return_t rc, const char* call, const char* use,
+                                        const std::string& className) const
+{
+    if (rc == DDS_RETCODE_NOT_ALLOWED_BY_SECURITY)
+        throw Exception("Security - this application may not " + std::string(use) + " " + className +
+                        ": its permissions" + (security_ ? " in " + security_->path : std::string()) +
+                        " do not allow it");
+    return dds::check(rc, call);
+}
+
+void RuntimeState::checkIdentity() const
+{
+    if (security_ && std::chrono::system_clock::now() >= security_->notAfter)
+        throw Exception("Security - the certificate of " + security_->subject + " expired at " +
+                        security::isoTime(security_->notAfter) + ": this application has left the range");
 }
 
 SDOid RuntimeState::newId() noexcept
@@ -97,6 +144,7 @@ ExecutionState::ExecutionState(std::shared_ptr<RuntimeState> runtime, const std:
     : runtime_(std::move(runtime)), name_(name)
 {
     checkName(name);
+    runtime_->checkIdentity();
     if (!waitForAnnouncement(runtime_->participant(), name,
                              std::chrono::milliseconds(runtime_->joinTimeoutMilliseconds())))
         throw Exception("enterExecution: no execution manager announces execution \"" + name + "\" (waited " +

@@ -14,6 +14,8 @@ void ConfigurationFile::applyLine(const std::string& line)
     // Nothing is trimmed: blanks around "=" stay part of the key or the value.
     const std::string key = line.substr(0, eq);
     const std::string value = line.substr(eq + 1);
+    if (rangeconfig::applyStickSetting(stick_, key, value))
+        return;
 
     if (key == "ORVA.ORBdefaultInitRef")
         initRef_ = value;
@@ -23,6 +25,10 @@ void ConfigurationFile::applyLine(const std::string& line)
         sessionName_ = value;
     else if (key == "ORVA.ORBlistenEndpoints")
         listenEndpoints_ = value;
+    else if (key == "ORVA.securityDirectory")
+        securityDirectory_ = value;
+    else if (key == "ORVA.UUTcallSign")
+        uutCallSign_ = value;
     else if (key == "ORVA.LTP_latitude")
         ltpLatitude_ = rangeconfig::textToDouble(value);
     else if (key == "ORVA.LTP_longitude")

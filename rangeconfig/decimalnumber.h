@@ -11,4 +11,8 @@ namespace rangeconfig {
 double textToDouble(const char* text);
 double textToDouble(const std::string& text);
 
+// The same reading for a value that must be a number and nothing else: white space around it is
+// allowed, anything more ("60m", "abc", "") makes it no number. False leaves `value` alone.
+bool wholeTextToDouble(const std::string& text, double& value);
+
 }  // namespace rangeconfig

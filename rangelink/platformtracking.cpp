@@ -43,7 +43,7 @@ std::int64_t timeStampSeconds(const ORVA::Time::Interface& time, const ORVA::Pla
 }  // namespace
 
 void trackPlatforms(ORVA::Platform::BasicImpl::CallbackInfo& callbackInfo, const LtpFrameHandle& frame,
-                    const VKRsimServantHandle& servant, std::ostream& out, PassNotes& notes)
+                    const VKRsimServantHandle& servant, std::ostream& out, PassNotes& notes, UutChoice& uut)
 {
     auto& discovered = callbackInfo.getDiscoveredSDOlist();
     out << "Number of Platforms = " << discovered.size() << std::endl;
@@ -79,6 +79,8 @@ void trackPlatforms(ORVA::Platform::BasicImpl::CallbackInfo& callbackInfo, const
         SmartPtr<ORVA::Time::Interface> pTime = pubState->get_timeStamp();
         out << "Time Stamp = " << timeStampSeconds(*pTime, pPlatformProxy, notes) << std::endl;
 
+        if (!uut.take(pubState->get_callSign()))
+            continue;
         stateBlock.uutX = x;
         stateBlock.uutY = y;
         stateBlock.uutZ = z;

@@ -5,6 +5,7 @@
 #include "basicimpl/platform/platformbasic.h"
 #include "middleware/middleware.h"
 #include "rangeconfig/ltpframe.h"
+#include "rangelink/uutchoice.h"
 #include "rangelink/vkrsimpublication.h"
 
 #include <ostream>
@@ -29,10 +30,11 @@ private:
 }  // namespace rangelink
 
 // Walks the discovered list from front to back: prints the count line and eleven report lines
-// per Platform to `out`, stores each pose in the state block and publishes one VKRsim update per
-// Platform. A time stamp outside 32-bit Unix time does not stop the pass: its "Time Stamp" line
+// per Platform to `out`; the pose of each Platform that `uut` takes (every one, unless a call
+// sign names the UUT) goes into the state block and out as one VKRsim update. A time stamp outside 32-bit Unix time does not stop the pass: its "Time Stamp" line
 // shows the seconds as the object carries them, and `notes` tells the operator once per object.
 // Runs on the session thread between two evokeMultipleCallbacks calls; the list must not be
 // empty. Other failures of the middleware propagate.
 void trackPlatforms(ORVA::Platform::BasicImpl::CallbackInfo& callbackInfo, const rangeconfig::LtpFrameHandle& frame,
-                    const rangelink::VKRsimServantHandle& servant, std::ostream& out, rangelink::PassNotes& notes);
+                    const rangelink::VKRsimServantHandle& servant, std::ostream& out, rangelink::PassNotes& notes,
+                    rangelink::UutChoice& uut);

@@ -81,12 +81,15 @@ void runSession()
         std::string sSessionName = config_.getSessionName();
         std::string sInitRef = config_.getInitRef();
 
-        const ORVA::Middleware::Configuration orvaMiddlewareConfiguration =
-            rangeprogram::middlewareConfiguration(sInitRef, sExecutionName, sSessionName, std::string());
+        const ORVA::Middleware::Configuration orvaMiddlewareConfiguration = rangeprogram::middlewareConfiguration(
+            sInitRef, sExecutionName, sSessionName, std::string(), config_.getSecurityDirectory());
         pORVAmiddlewareRuntime_ = ORVA::Middleware::init(orvaMiddlewareConfiguration);
         pExecution_ = pORVAmiddlewareRuntime_->enterExecution(sExecutionName);
         pSession_ = pExecution_->openSession(sSessionName);
     } catch (...) {
+        // The box says that the join failed; the console says why (a refused security directory
+        // is only ever told here).
+        std::cerr << "Join ORVA - " << describe(std::current_exception()) << std::endl;
         desktop::showMessageBox("Unable to join ORVA Execution", "Error!");
         return;
     }
@@ -106,10 +109,12 @@ void runSession()
 
         PassNotes notes(std::cerr);
         const WaitInterruption interruption(*pSession_);  // gone before the session is released
+        UutChoice uut(config_.getUUTcallSign(), std::cerr, UutChoice::Clock::now());
         do {
             pSession_->evokeMultipleCallbacks(kCallbackLimitMicroseconds);
             if (!pCallbackInfo->getDiscoveredSDOlist().empty())
-                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout, notes);
+                trackPlatforms(*pCallbackInfo, pLTPSRF_, publication.pVKRsimServant, std::cout, notes, uut);
+            uut.endCycle(UutChoice::Clock::now());
         } while (!stateBlock.stopSession);
     } catch (...) {
         const std::string what = describe(std::current_exception());

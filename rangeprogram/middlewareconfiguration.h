@@ -10,13 +10,15 @@
 
 namespace rangeprogram {
 
-// `applicationName` names the program to peers; empty for none.
+// `applicationName` names the program to peers; empty for none. `securityDirectory` empty: no
+// security.
 ORVA::Middleware::Configuration middlewareConfiguration(const std::string& initRef, const std::string& executionName,
                                                         const std::string& sessionName,
-                                                        const std::string& applicationName);
+                                                        const std::string& applicationName,
+                                                        const std::string& securityDirectory = {});
 
-// A tool's: the shared options' init reference and execution, the tool's name as session and
-// application name.
+// A tool's: the shared options' init reference, execution and security directory, the tool's
+// name as session and application name.
 ORVA::Middleware::Configuration middlewareConfiguration(const RangeOptions& range, const std::string& programName);
 
 }  // namespace rangeprogram

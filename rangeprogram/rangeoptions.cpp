@@ -63,6 +63,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const Ow
             haveExecution = true;
         } else if (name == "--init-ref") {
             line.range.initRef = value;
+        } else if (name == "--security") {
+            if (value.empty()) {
+                line.error = "--security needs a directory";
+                return line;
+            }
+            line.range.security = value;
         } else if (name == "--duration") {
             const auto seconds = parseNumber(value);
             if (!seconds || *seconds < 0.0) {

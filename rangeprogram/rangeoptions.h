@@ -1,6 +1,6 @@
 #pragma once
-// The command line every range program shares: `--execution NAME [--init-ref REF] [--duration S]`
-// beside options of its own, each given as `--name value`.
+// The command line every range program shares: `--execution NAME [--init-ref REF]
+// [--security PATH] [--duration S]` beside options of its own, each given as `--name value`.
 
 #include <functional>
 #include <optional>
@@ -12,6 +12,7 @@ namespace rangeprogram {
 struct RangeOptions {
     std::string execution;                  // required, not empty
     std::string initRef;                    // empty: the middleware's defaults
+    std::string security;                   // the program's security directory; empty: no security
     std::optional<double> durationSeconds;  // none: until SIGINT/SIGTERM
 };
 

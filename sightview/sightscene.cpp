@@ -67,6 +67,52 @@ void setUpClock(osgText::Text& clock)
     clock.setDataVariance(osg::Object::DYNAMIC);
 }
 
+// "NO VIDEO" in amber on a dark box, whatever picture is under it: the box in a bin above the
+// layers, the text in the next; out of the trackball's reach like the layers, and hidden until
+// the frame loop shows it.
+osg::ref_ptr<osg::Node> makeNoVideoSign()
+{
+    osg::ref_ptr<osgText::Text> text = new osgText::Text;
+    text->setFont("Arcade_Interlaced.ttf");
+    text->setCharacterSize(32.0f, 1.0f);
+    text->setAlignment(osgText::Text::CENTER_CENTER);
+    text->setPosition(osg::Vec3(kNoVideoX, kNoVideoY, 0.0f));
+    text->setText("NO VIDEO");
+    text->setColor(osg::Vec4(1.0f, 0.75f, 0.0f, 1.0f));
+    text->getOrCreateStateSet()->setRenderBinDetails(kNoVideoBin + 1, "RenderBin", osg::StateSet::USE_RENDERBIN_DETAILS);
+
+    // The box around the text's extent, whatever font was found.
+    constexpr float kMargin = 8.0f;
+    const osg::BoundingBox extent = text->getBoundingBox();
+    const float x0 = extent.xMin() - kMargin, x1 = extent.xMax() + kMargin;
+    const float y0 = extent.yMin() - kMargin, y1 = extent.yMax() + kMargin;
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}})
+        corners->push_back(osg::Vec3(x, y, 0.0f));
+    osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
+    colours->push_back(osg::Vec4(0.0f, 0.0f, 0.0f, 0.8f));
+    osg::ref_ptr<osg::Geometry> box = new osg::Geometry;
+    box->setVertexArray(corners);
+    box->setColorArray(colours, osg::Array::BIND_OVERALL);
+    box->addPrimitiveSet(new osg::DrawArrays(osg::PrimitiveSet::QUADS, 0, 4));
+    box->getOrCreateStateSet()->setRenderBinDetails(kNoVideoBin, "RenderBin", osg::StateSet::USE_RENDERBIN_DETAILS);
+
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(box);
+    geode->addDrawable(text);
+    osg::StateSet* state = geode->getOrCreateStateSet();
+    state->setMode(GL_BLEND, osg::StateAttribute::ON);
+    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    state->setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::OFF);
+
+    osg::ref_ptr<osg::MatrixTransform> transform = new osg::MatrixTransform;
+    transform->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    transform->addChild(geode);
+    transform->setNodeMask(0u);
+    return transform;
+}
+
 // The layer's quad over the whole HUD, textured by `image`, cut down to the cells of the image
 // that can show something. Without an image the layer is its colour alone, over the whole HUD.
 osg::ref_ptr<osg::Geometry> overlayQuads(const osg::Image* image, const osg::Vec4& colour)
@@ -125,6 +171,8 @@ sightview::SightScene buildSightScene()
     scene.root->addChild(hud);
     for (auto& transform : layerTransforms)
         hud->addChild(transform);
+    scene.noVideoSign = makeNoVideoSign();
+    hud->addChild(scene.noVideoSign);
 
     for (int n = 0; n < 3; ++n) {
         osg::ref_ptr<osg::PositionAttitudeTransform> position = new osg::PositionAttitudeTransform;

@@ -11,6 +11,9 @@ namespace sightview {
 struct SightScene {
     osg::ref_ptr<osg::Group> root;           // HUD projection, then the screen panel geode
     osg::ref_ptr<osgText::Text> clockText;   // rewritten by the frame loop (render thread)
+    // "NO VIDEO" over the panel, on top of the overlay; hidden (node mask 0) until the frame loop
+    // shows it (render thread).
+    osg::ref_ptr<osg::Node> noVideoSign;
 };
 
 }  // namespace sightview
@@ -28,5 +31,10 @@ inline constexpr double kHudSize = 512.0;
 
 // Render bin numbers of the HUD layers 1, 2, 3; the highest is drawn last, on top.
 inline constexpr int kLayerBins[3] = {99, 98, 97};
+// The no-video sign's bin, above every layer.
+inline constexpr int kNoVideoBin = 100;
+// Where the sign stands in HUD units: centred across, in the upper part of the panel.
+inline constexpr float kNoVideoX = 256.0f;
+inline constexpr float kNoVideoY = 320.0f;
 
 }  // namespace sightview

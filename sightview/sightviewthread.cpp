@@ -6,6 +6,7 @@
 #include "sightview/sightscene.h"
 #include "sightview/sightview.h"
 #include "sightview/snapimage.h"
+#include "sightview/videowatch.h"
 
 #include <osg/GraphicsContext>
 #include <osg/Notify>
@@ -96,12 +97,16 @@ ACE_THR_FUNC_RETURN sightViewThread(void*)
     viewer.realize();
     view->getCamera()->setPreDrawCallback(new SnapImage);
 
+    // The feed's wait has a limit, so frames go on while no picture comes and the sign can show.
+    VideoWatch video(feedStatistics().picturesShown.load(), VideoWatch::Clock::now());
     while (!viewer.done()) {
         if (frameCounter % 5 == 0) {
             currentTime = std::time(nullptr);
             localtime_r(&currentTime, &localTime);
             scene.clockText->setText(formatSightClock(localTime, frameCounter, clockBuffer));
         }
+        const bool noVideo = video.noVideo(feedStatistics().picturesShown.load(), VideoWatch::Clock::now());
+        scene.noVideoSign->setNodeMask(noVideo ? ~0u : 0u);
         if (stateBlock.stopRender)
             viewer.setDone(true);
         viewer.frame();

@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 
 using namespace sightview;
@@ -74,12 +75,16 @@ void SnapImage::operator()(osg::RenderInfo&) const
     const Clock::time_point waitBegin = Clock::now();
     // MSG_TRUNC makes the kernel report a datagram's whole length, so one longer than the buffer
     // is told apart from one that fills it exactly.
-    ssize_t received = mcast_dgram_.recv(bytebuf, sizeof bytebuf, local, MSG_TRUNC);
+    const ACE_Time_Value waitLimit(std::chrono::duration_cast<std::chrono::microseconds>(kFeedWaitLimit));
+    ssize_t received = mcast_dgram_.recv(bytebuf, sizeof bytebuf, local, MSG_TRUNC, &waitLimit);
+    const bool quiet = received == -1 && errno == ETIME;
     const Clock::time_point waitEnd = Clock::now();
     if (received > static_cast<ssize_t>(sizeof bytebuf))
         received = -1;
 
-    if (received <= 0) {
+    if (quiet) {
+        statistics.quietCycles.fetch_add(1, std::memory_order_relaxed);
+    } else if (received <= 0) {
         statistics.failedReceives.fetch_add(1, std::memory_order_relaxed);
     } else {
         // Judged by its header first: no datagram may cost more than a picture the sight can show.

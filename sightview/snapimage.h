@@ -1,8 +1,8 @@
 #pragma once
 // The multicast picture feed: the pre-draw callback of the sight view's camera. Each call is one
-// receive cycle: join the group of the scene settings on port 2000, wait for one datagram, decode
-// it, pass it through the exchange file "b:\image2.jpg" and make the result the image of the
-// screen panel's texture; then leave the group.
+// receive cycle: join the group of the scene settings on port 2000, wait for one datagram (at
+// most kFeedWaitLimit), decode it, pass it through the exchange file "b:\image2.jpg" and make
+// the result the image of the screen panel's texture; then leave the group.
 
 #include "codec/jpegcodec.h"
 #include "sightview/feedgroup.h"
@@ -11,6 +11,7 @@
 #include <osg/Camera>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,10 @@ namespace sightview {
 inline constexpr unsigned short kFeedPort = 2000;
 // One picture per datagram; a longer datagram is not a picture.
 inline constexpr std::size_t kFeedDatagramMax = 32768;
+// Longest wait of a cycle for a datagram. A cycle that gets none ends without touching the
+// panel, so that frames (the clock, the no-video sign, the stop request, the window's events) go
+// on while no pictures come; a picture is taken as before.
+inline constexpr std::chrono::milliseconds kFeedWaitLimit{100};
 
 // Counters of the feed since the process started, for tests and benchmarks. Written by the
 // drawing thread, read anywhere.
@@ -27,6 +32,7 @@ struct FeedStatistics {
     std::atomic<std::uint64_t> cycles{0};          // receive cycles begun
     std::atomic<std::uint64_t> failedJoins{0};     // joins that failed (one box each)
     std::atomic<std::uint64_t> failedReceives{0};  // receive error, empty or over-long datagram
+    std::atomic<std::uint64_t> quietCycles{0};     // cycles that got no datagram within the wait limit
     std::atomic<std::uint64_t> undecodable{0};     // datagrams that gave no picture (refused ones too)
     std::atomic<std::uint64_t> refused{0};         // pictures refused for their cost (feedrefusals.h)
     std::atomic<std::uint64_t> picturesShown{0};   // cycles that gave the texture a picture

@@ -65,10 +65,11 @@ struct Member {
     SmartPtr<Middleware::Runtime> runtime;
     ManagedPtr<Middleware::Execution> execution;
     ManagedPtr<Middleware::Session> session;
-    explicit Member(const std::string& name)
+    // `security`: a security directory, empty for none.
+    explicit Member(const std::string& name, const std::string& security = {})
     {
-        int argc = 2;
-        const char* argv[] = {"-joinTimeout", "10000", nullptr};
+        int argc = 4;
+        const char* argv[] = {"-joinTimeout", "10000", "-securityDirectory", security.c_str(), nullptr};
         runtime = Middleware::init(Middleware::Configuration(argc, argv, "bench", ""));
         execution = runtime->enterExecution(name);
         session = execution->openSession("bench");
@@ -77,9 +78,9 @@ struct Member {
 
 // Publisher role: `objects` Platform objects, one commit per object per period (rate 0: no pause);
 // the commit time goes into timeStamp as CLOCK_MONOTONIC seconds and nanoseconds.
-int publish(const std::string& execution, int objects, double rate, double seconds)
+int publish(const std::string& execution, int objects, double rate, double seconds, const std::string& security)
 {
-    Member m(execution);
+    Member m(execution, security);
     auto info = SmartPtr<Platform::PublicationInfo>(new Platform::PublicationInfo(
         SmartPtr<Platform::RemoteMethodsFactoryInterface>(new Platform::RemoteMethodsFactoryInterface())));
     auto factory = m.session->makeServantFactory<Platform::ServantTraits>(info);
@@ -285,7 +286,7 @@ std::vector<double> measure(LocalRange& range, int objects, double rate, double 
 
 int main(int argc, char* argv[])
 {
-    std::string role, execution, topic;
+    std::string role, execution, topic, security;
     int objects = 1;
     double rate = 100, seconds = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -296,9 +297,10 @@ int main(int argc, char* argv[])
         else if (o == "--rate") rate = std::stod(v);
         else if (o == "--seconds") seconds = std::stod(v);
         else if (o == "--topic") topic = v;
+        else if (o == "--security") security = v;
     }
     if (role == "publisher")
-        return publish(execution, objects, rate, seconds);
+        return publish(execution, objects, rate, seconds, security);
     if (role == "pong")
         return pong(execution, seconds);
     if (role == "rawpub")

@@ -185,15 +185,16 @@ void passFigures(const std::vector<PassMarks>& passes, std::int64_t fromNs, std:
 
 int main(int argc, char* argv[])
 {
-    std::string role, execution, out;
+    std::string role, execution, out, security;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string o = argv[i], v = argv[i + 1];
         if (o == "--role") role = v;
         else if (o == "--execution") execution = v;
         else if (o == "--out") out = v;
+        else if (o == "--security") security = v;
     }
     if (role == "probe")
-        return linkbench::runProbe(execution, out);
+        return linkbench::runProbe(execution, out, security);
 
     const double seconds = argc > 1 ? std::atof(argv[1]) : 20;
     const double loadSeconds = argc > 2 ? std::atof(argv[2]) : 90;

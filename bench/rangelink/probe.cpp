@@ -67,7 +67,7 @@ using Null = Middleware::Callback::NullCallbackFactory<ProxyHandle, Tag>;
 
 }  // namespace
 
-int runProbe(const std::string& execution, const std::string& resultPath)
+int runProbe(const std::string& execution, const std::string& resultPath, const std::string& security)
 {
     struct sigaction action {};
     action.sa_handler = onStop;
@@ -79,8 +79,8 @@ int runProbe(const std::string& execution, const std::string& resultPath)
     std::vector<std::pair<std::string, std::int64_t>> printedCommits;
     LagMatcher matcher;
     try {
-        int argc = 2;
-        const char* argv[] = {"-joinTimeout", "10000", nullptr};
+        int argc = 4;
+        const char* argv[] = {"-joinTimeout", "10000", "-securityDirectory", security.c_str(), nullptr};
         auto runtime = Middleware::init(Middleware::Configuration(argc, argv, "linkprobe", ""));
         auto joined = runtime->enterExecution(execution);
         auto session = joined->openSession("linkprobe");

@@ -13,6 +13,7 @@
 
 namespace linkbench {
 
-int runProbe(const std::string& execution, const std::string& resultPath);
+// `security`: the probe's security directory, empty for none.
+int runProbe(const std::string& execution, const std::string& resultPath, const std::string& security = {});
 
 }  // namespace linkbench

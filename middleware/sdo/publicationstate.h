@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ORVA::Middleware::SDO {
 
@@ -35,12 +36,18 @@ public:
 
     const SDOid& getSDOid() const noexcept { return id_; }
     const std::shared_ptr<PublicationStateBase>& state() const noexcept { return state_; }
+    // When the publisher wrote the last event delivered for this object (its state, or its
+    // withdrawal): nanoseconds since 1970-01-01 UTC on the publisher's clock. None when the
+    // middleware has no such time, as when the owner vanished.
+    std::optional<std::int64_t> publisherTime() const noexcept { return publisherTime_; }
     // Middleware use only.
     void setState(std::shared_ptr<PublicationStateBase> state) noexcept { state_ = std::move(state); }
+    void setPublisherTime(std::optional<std::int64_t> time) noexcept { publisherTime_ = time; }
 
 private:
     SDOid id_;
     std::shared_ptr<PublicationStateBase> state_;
+    std::optional<std::int64_t> publisherTime_;
 };
 
 }  // namespace ORVA::Middleware::SDO

@@ -14,6 +14,8 @@ namespace ORVA::Middleware::SDO {
 template <class State, class Updater>
 class ServantT {
 public:
+    using StateType = State;
+
     explicit ServantT(std::shared_ptr<ServantCore> core) : core_(std::move(core)) {}
     virtual ~ServantT() = default;
     ServantT(const ServantT&) = delete;

@@ -8,6 +8,7 @@
 #include "middleware/sdo/classbinding.h"
 #include "middleware/sdoid.h"
 
+#include <functional>
 #include <memory>
 
 namespace ORVA::Middleware::SDO {
@@ -36,9 +37,18 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Makes and publishes (version 1) a new object of `binding`'s class in `session`.
+// Makes the session's writer of `binding`'s class now, if it has none yet, so that subscribers
+// have found it by the time the first object of the class is published.
+ORVA_MIDDLEWARE_EXPORT void prepareWriter(const std::shared_ptr<SessionState>& session, const ClassBinding& binding);
+
+// The first state of a new object, given its identity: version 1 of the object's class.
+using InitialState = std::function<std::shared_ptr<PublicationStateBase>(const SDOid& id)>;
+
+// Makes and publishes (version 1) a new object of `binding`'s class in `session`, with the state
+// `initial` makes, or the class's initial values when it is empty.
 ORVA_MIDDLEWARE_EXPORT std::shared_ptr<ServantCore> createServantCore(
     const std::shared_ptr<SessionState>& session, const ClassBinding& binding,
-    const CommunicationProperties& communication, const ConcurrencyProperties& concurrency);
+    const CommunicationProperties& communication, const ConcurrencyProperties& concurrency,
+    const InitialState& initial = {});
 
 }  // namespace ORVA::Middleware::SDO

@@ -45,9 +45,11 @@ void SessionState::subscribe(const SmartPtr<SubscriptionInfoBase>& info)
     auto subscription = std::make_unique<Subscription>();
     subscription->info = info;
     const dds::Qos qos = dds::stateReaderQos();
-    subscription->reader = dds::Entity(dds::check(
-        dds_create_reader(execution_->subscriber(), execution_->runtime().topicFor(binding), qos.get(), nullptr),
-        "dds_create_reader"));
+    RuntimeState& runtime = execution_->runtime();
+    const char* const use = "subscribe to";
+    subscription->reader = dds::Entity(runtime.checkAllowed(
+        dds_create_reader(execution_->subscriber(), runtime.topicFor(binding, use), qos.get(), nullptr),
+        "dds_create_reader", use, binding.className()));
     // The condition is the reader's child and goes with it.
     const dds_entity_t condition = dds::check(
         dds_create_readcondition(subscription->reader.get(), DDS_ANY_STATE), "dds_create_readcondition");
@@ -61,9 +63,11 @@ dds_entity_t SessionState::writerFor(const ClassBinding& binding)
     if (found != writers_.end())
         return found->second.get();
     const dds::Qos qos = dds::stateWriterQos();
-    const dds_entity_t writer = dds::check(
-        dds_create_writer(execution_->publisher(), execution_->runtime().topicFor(binding), qos.get(), nullptr),
-        "dds_create_writer");
+    RuntimeState& runtime = execution_->runtime();
+    const char* const use = "publish";
+    const dds_entity_t writer = runtime.checkAllowed(
+        dds_create_writer(execution_->publisher(), runtime.topicFor(binding, use), qos.get(), nullptr),
+        "dds_create_writer", use, binding.className());
     writers_.emplace(binding.className(), dds::Entity(writer));
     dds_instance_handle_t handle = 0;
     dds::check(dds_get_instance_handle(writer, &handle), "dds_get_instance_handle");
@@ -75,6 +79,7 @@ std::size_t SessionState::evoke(unsigned long limitMicroseconds)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::microseconds(limitMicroseconds);
+    execution_->runtime().checkIdentity();
     if (queue_.empty())
         collect();
     // Samples that make no event (own objects, unknown withdrawals) wake the wait but are no reason
@@ -130,19 +135,27 @@ void SessionState::collectFrom(Subscription& subscription)
                     std::cerr << "Session - dropped sample of " << binding.className() << ": " << e.what() << '\n';
                 }
             }
+            // A disposal carries the writer's time; the loss of every writer is only noticed here.
+            std::optional<std::int64_t> publisherTime;
+            if ((info.valid_data || info.instance_state == DDS_IST_NOT_ALIVE_DISPOSED) &&
+                info.source_timestamp != DDS_TIME_INVALID)
+                publisherTime = info.source_timestamp;
             if (state) {
                 if (known == subscription.known.end()) {
                     auto proxy = binding.makeProxy(state->sdoId(), state);
                     known = subscription.known.emplace(info.instance_handle, proxy).first;
-                    queue_.push_back({EventKind::Discovery, &subscription, std::move(proxy), std::move(state)});
+                    queue_.push_back(
+                        {EventKind::Discovery, &subscription, std::move(proxy), std::move(state), publisherTime});
                 } else {
-                    queue_.push_back({EventKind::StateChange, &subscription, known->second, std::move(state)});
+                    queue_.push_back(
+                        {EventKind::StateChange, &subscription, known->second, std::move(state), publisherTime});
                 }
             }
             // Disposed (withdrawn) or no writers left (owner gone); an instance never discovered here,
             // such as the disposal of an object withdrawn before we joined, is not reported.
             if (info.instance_state != DDS_IST_ALIVE && known != subscription.known.end()) {
-                queue_.push_back({EventKind::Destruction, &subscription, known->second, nullptr});
+                queue_.push_back({EventKind::Destruction, &subscription, known->second, nullptr,
+                                  info.instance_state == DDS_IST_NOT_ALIVE_DISPOSED ? publisherTime : std::nullopt});
                 subscription.known.erase(known);
             }
         }
@@ -162,6 +175,7 @@ std::size_t SessionState::runQueued()
         queue_.pop_front();
         if (event.state)
             event.proxy->setState(std::move(event.state));
+        event.proxy->setPublisherTime(event.publisherTime);
         auto callback = event.subscription->info->createCallback(event.kind, event.proxy);
         if (callback) {
             callback->execute();

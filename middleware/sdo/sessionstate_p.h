@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,7 @@ private:
         Subscription* subscription;
         std::shared_ptr<ProxyBase> proxy;
         std::shared_ptr<PublicationStateBase> state;  // null for a destruction
+        std::optional<std::int64_t> publisherTime;    // the sample's source time, when it has one
     };
 
     std::size_t collect();

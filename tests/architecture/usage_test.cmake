@@ -68,6 +68,29 @@ if(NOT got STREQUAL expected)
   message(FATAL_ERROR "usage text:\n${got}\nexpected:\n${expected}")
 endif()
 
+# A second form of the synopsis, after a paragraph break, starts a line of its own.
+file(WRITE ${WORK}/forms.1 [=[
+.TH FORMS 1 "" "VKRsim 1.0" "VKRsim"
+.SH NAME
+forms \- one of two ways
+.SH SYNOPSIS
+.B forms
+.I FILE
+.RB [ \-\-rate
+.IR R ]
+.PP
+.B forms
+.I FILE
+.B \-\-export
+.I OUT
+]=])
+execute_process(COMMAND ${CMAKE_COMMAND} -DPAGE=${WORK}/forms.1 -DTEXT=${WORK}/forms.txt -P ${script}
+  RESULT_VARIABLE result ERROR_VARIABLE err)
+file(READ ${WORK}/forms.txt got)
+if(NOT result EQUAL 0 OR NOT got STREQUAL "usage: forms FILE [--rate R]\n       forms FILE --export OUT\nforms - one of two ways\n")
+  message(FATAL_ERROR "two forms: ${err}${got}")
+endif()
+
 file(APPEND ${WORK}/demo.1 ".nf\nkept as typed\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DPAGE=${WORK}/demo.1 -DTEXT=${WORK}/demo.txt -P ${script}
   RESULT_VARIABLE result ERROR_VARIABLE err)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,7 @@ struct Recorder {
         std::uint32_t version;
         std::thread::id thread;
         std::chrono::steady_clock::time_point when;
+        std::optional<std::int64_t> published;  // the publisher's time of the event
     };
     std::vector<Event> events;
 
@@ -89,7 +91,8 @@ public:
     void execute() override
     {
         recorder_->events.push_back({kind_, proxy_, proxy_->getPublicationState()->version(),
-                                     std::this_thread::get_id(), std::chrono::steady_clock::now()});
+                                     std::this_thread::get_id(), std::chrono::steady_clock::now(),
+                                     proxy_->publisherTime()});
     }
 
 private:

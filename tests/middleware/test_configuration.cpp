@@ -13,13 +13,14 @@ namespace {
 TEST(Configuration, TakesItsOptionsOutOfTheVector)
 {
     char a0[] = "-ORBdefaultInitRef", a1[] = "dds:3", a2[] = "-keep", a3[] = "-executionName", a4[] = "E1",
-         a5[] = "-sessionName", a6[] = "", a7[] = "last";
-    char* argv[] = {a0, a1, a2, a3, a4, a5, a6, a7, nullptr};
-    int argc = 8;
+         a5[] = "-sessionName", a6[] = "", a7[] = "last", a8[] = "-securityDirectory", a9[] = "/range/uut1";
+    char* argv[] = {a0, a1, a2, a3, a4, a5, a6, a8, a9, a7, nullptr};
+    int argc = 10;
     const Configuration c(argc, argv, "app", "");
     EXPECT_EQ("dds:3", c.initReference());
     EXPECT_EQ("E1", c.executionName());
     EXPECT_EQ("", c.sessionName());
+    EXPECT_EQ("/range/uut1", c.securityDirectory());
     ASSERT_EQ(2, argc);
     EXPECT_STREQ("-keep", argv[0]);
     EXPECT_STREQ("last", argv[1]);
@@ -35,6 +36,7 @@ TEST(Configuration, ConstVectorIsReadAsItStands)
     EXPECT_EQ("S", c.sessionName());
     EXPECT_EQ(6, argc);
     EXPECT_EQ(3000, c.joinTimeoutMilliseconds());
+    EXPECT_EQ("", c.securityDirectory());
 }
 
 TEST(Configuration, RejectsOptionsWithoutValuesAndBadTimeouts)

@@ -117,6 +117,50 @@ TEST(Session, StateChangesCarryTheVersionOfEachCommit)
     EXPECT_EQ(6, state->get_damageState());
 }
 
+TEST(Session, ObjectStartsWithGivenAttributesAndEventsCarryThePublishersTime)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    LocalRange range("middleware");
+    const std::string& name = range.execution();
+    range.startManager();
+    Member publisher = Member::join(name);
+    Member subscriber = Member::join(name);
+    auto recorder = std::make_shared<PlatformRecorder>();
+    subscriber.session->subscribe(recordPlatforms(recorder));
+
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    auto factory = publisher.session->makeServantFactory<ORVA::Platform::ServantTraits>(
+        SmartPtr<ORVA::Platform::PublicationInfo>(new ORVA::Platform::PublicationInfo(
+            SmartPtr<ORVA::Platform::RemoteMethodsFactoryInterface>(new ORVA::Platform::RemoteMethodsFactoryInterface()))));
+    ORVA::Platform::Attributes attributes;
+    attributes.callSign = "R1";
+    attributes.damageState = 4;
+    const std::int64_t beforeCreation = now();
+    auto servant = factory->createServant(ORVA::Middleware::CommunicationProperties(1),
+                                          ORVA::Middleware::ConcurrencyProperties(1), attributes);
+    const std::int64_t afterCreation = now();
+    ASSERT_TRUE(subscriber.pumpUntil([&] { return recorder->count('d') == 1; }, 10s));
+    subscriber.pumpFor(200ms);
+    // Discovered with the given values at version 1, and nothing published before them.
+    ASSERT_EQ("d", recorder->kinds());
+    const auto& discovery = recorder->events.front();
+    EXPECT_EQ(1u, discovery.version);
+    EXPECT_EQ("R1", discovery.proxy->getPublicationState()->get_callSign());
+    EXPECT_EQ(4, discovery.proxy->getPublicationState()->get_damageState());
+    ASSERT_TRUE(discovery.published);
+    EXPECT_GE(*discovery.published, beforeCreation);
+    EXPECT_LE(*discovery.published, afterCreation);
+
+    const std::int64_t beforeWithdrawal = now();
+    servant = {};
+    ASSERT_TRUE(subscriber.pumpUntil([&] { return recorder->count('x') == 1; }, 5s));
+    ASSERT_TRUE(recorder->events.back().published);
+    EXPECT_GE(*recorder->events.back().published, beforeWithdrawal);
+}
+
 TEST(Session, OwnerKilledIsSeenDestroyedWithinOneAndAHalfSeconds)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();

@@ -5,12 +5,10 @@
 
 #include "support/isolation.h"
 #include "support/localrange.h"
+#include "support/twomachines.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,81 +17,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vkrsim::test::ErrorOutput;
 using vkrsim::test::LocalRange;
 using vkrsim::test::Peer;
-
-std::string ipProgram()
-{
-    for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"})
-        if (access(path, X_OK) == 0)
-            return path;
-    return {};
-}
-
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Two namespaces, each with loopback and one end of the veth pair, multicast routed to it.
-// The addresses exist only there. Both namespaces (and the pair with them) go with the object.
-class TwoMachines {
-public:
-    TwoMachines()
-    {
-        ip_ = ipProgram();
-        if (ip_.empty()) {
-            whyNot_ = "the ip program (iproute2) is not installed";
-            return;
-        }
-        const std::string id = std::to_string(getpid());
-        names_ = {"vkrsimA" + id, "vkrsimB" + id};
-        const std::string ends[2] = {"vkra" + id, "vkrb" + id};
-        for (const auto& name : names_) {
-            if (!run(ip_ + " netns add " + name)) {
-                whyNot_ = "cannot make network namespaces here (needs root, as under scripts/isolated run as root)";
-                return;
-            }
-            made_.push_back(name);
-        }
-        // Both ends are made inside their namespaces, so the suite's own namespace, which other
-        // tests check holds loopback only, never shows them.
-        bool ok = run(ip_ + " link add " + ends[0] + " netns " + names_[0] + " type veth peer name " + ends[1] +
-                      " netns " + names_[1]);
-        for (int m = 0; m < 2 && ok; ++m) {
-            const std::string in = ip_ + " -n " + names_[m] + " ";
-            ok = run(in + "addr add " + address(m) + "/24 dev " + ends[m]) && run(in + "link set lo up") &&
-                 run(in + "link set " + ends[m] + " up multicast on") &&
-                 run(in + "route add 224.0.0.0/4 dev " + ends[m]);
-        }
-        if (!ok)
-            whyNot_ = "cannot join the two namespaces with a veth pair";
-    }
-    ~TwoMachines()
-    {
-        for (const auto& name : made_)
-            run(ip_ + " netns del " + name);
-    }
-    TwoMachines(const TwoMachines&) = delete;
-    TwoMachines& operator=(const TwoMachines&) = delete;
-
-    const std::string& whyNot() const { return whyNot_; }
-    static std::string address(int machine) { return machine == 0 ? "10.77.0.1" : "10.77.0.2"; }
-
-    // `program` of the build with `arguments` on `machine` (0 is A, 1 is B), a peer of `range`
-    // with standard output and standard error in its log "<program><A or B>.log".
-    const Peer& start(LocalRange& range, int machine, const std::string& program,
-                      std::vector<std::string> arguments) const
-    {
-        std::vector<std::string> argv{"netns", "exec", names_[machine], vkrsim::test::builtProgram(program)};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return range.startPeer(ip_, argv, ErrorOutput::WithOutput, program + (machine == 0 ? "A" : "B"));
-    }
-
-private:
-    std::string ip_;
-    std::vector<std::string> names_;
-    std::vector<std::string> made_;
-    std::string whyNot_;
-};
+using vkrsim::test::TwoMachines;
 
 // The identities of the Platform objects that a monitor at verbosity 2 has discovered.
 std::set<std::string> discoveredPlatforms(const Peer& monitor)

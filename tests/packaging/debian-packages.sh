@@ -86,6 +86,8 @@ start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "tree/vkrsim-range-tools$unit")
 [ "${owner[$start]:-}" = vkrsim-range-tools ] || fail "the unit starts $start, which is not in vkrsim-range-tools"
 dpkg-deb -I vkrsim-range-tools_"$version"_*.deb conffiles | grep -qx /etc/vkrsim/orva-executionmanager.conf \
   || fail "the service's settings are not a conffile"
+# rangepki is a script around the openssl program, which no library dependency brings.
+grep -qE "(^|, )openssl( |,|$)" <<<"$(depends vkrsim-range-tools)" || fail "vkrsim-range-tools does not depend on openssl"
 
 # Dependencies: on our libraries through their shlibs, on whatever a link points into.
 for package in "${packages[@]}"; do

@@ -15,7 +15,7 @@ cd "$stage"
 
 # Programs: each runs from the prefix with the prefix's libraries (not the build tree's) and
 # has a manual page.
-for program in VKRsim orva-executionmanager uutsim rangemon scenegen; do
+for program in VKRsim orva-executionmanager uutsim rangemon scenegen rangerec rangeplay; do
   [ -x "bin/$program" ] || fail "bin/$program missing"
   [ -f "share/man/man1/$program.1" ] || fail "no manual page for $program"
   libs=$(ldd "bin/$program")
@@ -25,6 +25,8 @@ done
 grep -Eq "=> $stage/(bin/\.\./)?lib/libORVA_Middleware\.so\.1 " <<<"$(ldd bin/uutsim)" \
   || fail "uutsim does not load the staged middleware"
 bin/VKRsim --help | grep -q '^usage: VKRsim' || fail "VKRsim --help"
+[ -x bin/rangepki ] && [ -f share/man/man1/rangepki.1 ] || fail "rangepki or its manual page missing"
+bin/rangepki --help | grep -q '^usage: rangepki init' || fail "rangepki --help"
 
 # Libraries: versioned, SONAME with the major version, link symlink for the -dev files.
 for lib in ORVA_Middleware ORVA-LocalClasses ORVA-Platform-v3.1 HALC-VKRsim-v4 \

@@ -73,6 +73,7 @@ TEST_F(ConfigFileTest, ReadsEveryKeyOfTheSampleFile)
           "ORVA.executionName=Trial7\n"
           "ORVA.sessionName=SightBench\n"
           "ORVA.ORBlistenEndpoints=iiop://:0\n"
+          "ORVA.securityDirectory=/srv/range/op1\n"
           "ORVA.LTP_latitude=-35.25\n"
           "ORVA.LTP_longitude=149.125\n"
           "ORVA.LTP_azimuth=12.5\n"
@@ -83,6 +84,7 @@ TEST_F(ConfigFileTest, ReadsEveryKeyOfTheSampleFile)
     EXPECT_EQ(readInto(config), "");
     expectValues(config, {"domain=3;peers=127.0.0.1", "Trial7", "SightBench", -35.25, 149.125, 12.5, 1000, -2000.5, 150});
     EXPECT_EQ(config.getListenEndpoints(), "iiop://:0");
+    EXPECT_EQ(config.getSecurityDirectory(), "/srv/range/op1");
 }
 
 TEST_F(ConfigFileTest, LineEdgeCases)

@@ -217,6 +217,74 @@ TEST_F(SessionHarness, TwoPlatformsGiveTwoUpdatesPerPassAndWithdrawnPlatformsLea
     ASSERT_TRUE(resignAndWait());
 }
 
+// Horizontal distance from the frame's origin: uutsim flies UUTn on a circle of 250 + 150 n m.
+double radius(double x, double y) { return std::hypot(x, y); }
+
+std::vector<double> publishedRadii(const std::string& rangemonLog)
+{
+    std::vector<double> radii;
+    for (const auto& s : vkrsimStates(rangemonLog))
+        radii.push_back(radius(std::strtod(s.at("this.viewFromX").c_str(), nullptr),
+                               std::strtod(s.at("this.viewFromY").c_str(), nullptr)));
+    return radii;
+}
+
+// The range engineer names the UUT: the view follows that Platform alone while every Platform is
+// still reported, keeps its last value while none of that call sign exists, and the operator is
+// told once when it goes missing and once when it appears.
+TEST_F(SessionHarness, UutCallSignTakesThatPlatformAloneAndSaysWhenItIsMissingOrAppears)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    const std::string& execution = range().execution();
+    range().startManager();
+    const std::vector<std::string> flight = {"--rate", "20", "--lat", "0", "--lon", "0", "--alt", "100"};
+    auto uutsim = [&](const char* count) {
+        std::vector<std::string> arguments = {"--execution", execution, "--count", count};
+        arguments.insert(arguments.end(), flight.begin(), flight.end());
+        return arguments;
+    };
+    range().startPeer("uutsim", uutsim("2"));  // UUT1 and UUT2
+    const Peer& rangemon = range().startPeer("rangemon", {"--execution", execution, "--verbosity", "3"});
+    writeConfigFile(range().folder(), execution, "SightBench", "ORVA.UUTcallSign=UUT3\n");
+    ConsoleCapture errors(range().file("errors.log"), std::cerr);
+    const std::string missing = "Session - UUT UUT3 missing: no Platform of that call sign; the view keeps its last value\n";
+    const std::string appeared = "Session - UUT UUT3 appeared; the view follows it\n";
+    join();
+
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 2", 5)) << console();
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return count(errors.text(), missing) == 1; }, 10s)) << errors.text();
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 2", 20));
+    // Reported, but none taken: nothing stored, nothing published beyond the object's creation.
+    EXPECT_EQ(stateBlock.uutX, 0.0);
+    EXPECT_EQ(stateBlock.uutY, 0.0);
+    EXPECT_TRUE(publishedRadii(rangemon.text()).empty());
+
+    // Three more Platforms, UUT3 among them: the view follows it alone.
+    Peer& three = range().startPeer("uutsim", uutsim("3"));
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return publishedRadii(rangemon.text()).size() >= 10; }, 20s))
+        << errors.text() << rangemon.text();
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 5", 5)) << console();
+    for (double r : publishedRadii(rangemon.text()))
+        EXPECT_NEAR(r, 700.0, 5.0);
+    EXPECT_NEAR(radius(stateBlock.uutX, stateBlock.uutY), 700.0, 5.0);
+    EXPECT_EQ(count(errors.text(), appeared), 1) << errors.text();
+
+    // Gone again: the view keeps its last value.
+    three.process->stop();
+    ASSERT_TRUE(vkrsim::test::eventually([&] { return count(errors.text(), missing) == 2; }, 10s)) << errors.text();
+    const std::size_t updates = publishedRadii(rangemon.text()).size();
+    const double x = stateBlock.uutX;
+    ASSERT_TRUE(waitForConsole("Number of Platforms = 2", count(console(), "Number of Platforms = 2") + 20));
+    EXPECT_EQ(stateBlock.uutX, x);
+    ASSERT_TRUE(resignAndWait());
+    EXPECT_EQ(publishedRadii(rangemon.text()).size(), updates);
+    EXPECT_EQ(errors.text(), missing + appeared + missing);
+
+    std::string error;
+    passes(console(), error);
+    EXPECT_TRUE(error.empty()) << error;
+}
+
 TEST_F(SessionHarness, ResignWithdrawsTheObjectAndJoinAgainRunsAFullSession)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();

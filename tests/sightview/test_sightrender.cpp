@@ -211,6 +211,71 @@ TEST_F(SightRender, DrawsTheInstalledSceneAsTheKeptCapture)
     EXPECT_EQ(now.differencesOutside(kept, 8, 80, 70, 440, 145), 0);
 }
 
+// The no-video sign's box in window pixels (around HUD 256, 320) and the clock's corner.
+constexpr int kSignX0 = 330, kSignY0 = 325, kSignX1 = 670, kSignY1 = 425;
+
+// Amber text on a dark box where the sign stands.
+bool showsNoVideo(const Frame& f)
+{
+    int amber = 0, dark = 0;
+    for (int y = kSignY0; y < kSignY1; ++y)
+        for (int x = kSignX0; x < kSignX1; ++x) {
+            const Rgb p = f.at(x, y);
+            if (p.r > 200 && p.g > 130 && p.g < 230 && p.b < 80)
+                ++amber;
+            else if (p.r < 60 && p.g < 60 && p.b < 60)
+                ++dark;
+        }
+    return amber > 1000 && dark > 5000;
+}
+
+// Pixels more than a few levels apart outside the sign's box and the clock's corner.
+int differencesBesideSignAndClock(const Frame& a, const Frame& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height_; ++y)
+        for (int x = 0; x < a.width_; ++x) {
+            const bool sign = x >= kSignX0 && x < kSignX1 && y >= kSignY0 && y < kSignY1;
+            const bool clock = x >= 80 && x < 440 && y >= 70 && y < 145;
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            if (!sign && !clock && (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2))
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(SightRender, SaysNoVideoAfterTwoSecondsWithoutPicturesUntilTheNextOne)
+{
+    PictureSender sender(group_);
+    RenderThread thread;
+    sender.setPayload(solidJpeg(Rgb{0, 0, 255}));
+    ASSERT_TRUE(waitShown(shown()));
+    const Frame video = capture("video");
+    ASSERT_FALSE(video.empty());
+    EXPECT_FALSE(showsNoVideo(video));
+
+    // No pictures: the frames go on, the sign comes over the last picture and the clock runs.
+    sender.pause();
+    const std::uint64_t quietBefore = feedStatistics().quietCycles.load();
+    Frame quiet, later;
+    ASSERT_TRUE(eventually([&] { return showsNoVideo(quiet = capture("no-video")); }, 10s));
+    ASSERT_TRUE(eventually([&] { return (later = capture("no-video-later")).differences(quiet, 90, 80, 420, 135) > 20; }, 10s))
+        << "the clock stood still";
+    EXPECT_TRUE(showsNoVideo(later));
+    EXPECT_GT(feedStatistics().quietCycles.load(), quietBefore + 10);
+    EXPECT_TRUE(panelShows(quiet, Rgb{0, 0, 255})) << describe(quiet.atHud(kPanelU, kPanelV));
+    // Nothing else of the window changed.
+    EXPECT_EQ(differencesBesideSignAndClock(video, quiet), 0);
+
+    // The next picture takes the sign away.
+    sender.setPayload(solidJpeg(Rgb{255, 0, 0}));
+    ASSERT_TRUE(waitShown(shown()));
+    const Frame again = capture("video-again");
+    EXPECT_FALSE(showsNoVideo(again));
+    EXPECT_TRUE(panelShows(again, Rgb{255, 0, 0})) << describe(again.atHud(kPanelU, kPanelV));
+    ASSERT_TRUE(stopRenderThread(thread, sender));
+}
+
 TEST_F(SightRender, ShowsDatagramOfExactlyBufferSizeButNotLongerOrEmpty)
 {
     PictureSender sender(group_);

@@ -70,7 +70,10 @@ TEST_F(SightScene_, HasHudOfThreeLayersAndThePanel)
     auto* hud = dynamic_cast<osg::Projection*>(scene.root->getChild(0));
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getMatrix(), osg::Matrixd::ortho2D(0, 512, 0, 512));
-    ASSERT_EQ(hud->getNumChildren(), 3u);
+    // The three layers, then the no-video sign, hidden until the frame loop shows it.
+    ASSERT_EQ(hud->getNumChildren(), 4u);
+    ASSERT_EQ(hud->getChild(3), scene.noVideoSign.get());
+    EXPECT_EQ(scene.noVideoSign->getNodeMask(), 0u);
 
     struct Layer {
         osg::Vec4 colour;

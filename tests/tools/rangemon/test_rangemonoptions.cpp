@@ -9,10 +9,12 @@ using Arguments = std::vector<std::string>;
 TEST(RangemonOptions, AcceptsEveryOptionInAnyOrder)
 {
     const auto parsed = rangemon::parseOptions(
-        {"--verbosity", "1", "--duration", "2.5", "--init-ref", "domain=7", "--execution", "Range-1"});
+        {"--verbosity", "1", "--duration", "2.5", "--init-ref", "domain=7", "--execution", "Range-1", "--security",
+         "/srv/range/mon"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->execution, "Range-1");
     EXPECT_EQ(parsed.options->initRef, "domain=7");
+    EXPECT_EQ(parsed.options->security, "/srv/range/mon");
     EXPECT_EQ(parsed.options->verbosity, 1u);
     ASSERT_TRUE(parsed.options->durationSeconds);
     EXPECT_DOUBLE_EQ(*parsed.options->durationSeconds, 2.5);
@@ -55,6 +57,7 @@ TEST(RangemonOptions, RejectsBrokenCommandLinesWithAReason)
         {{"--execution", "E", "--duration", "inf"}, "\"inf\""},
         {{"--execution", "E", "--duration", "5s"}, "\"5s\""},
         {{"--execution", "E", "--init-ref"}, "--init-ref needs a value"},
+        {{"--execution", "E", "--security", ""}, "--security needs a directory"},
         {{"--execution", "E", "--count", "3"}, "unknown argument \"--count\""},
         {{"E"}, "unknown argument \"E\""},
     };
