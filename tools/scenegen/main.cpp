@@ -182,8 +182,7 @@ int main(int argc, char* argv[])
 
             // The picture's moment: the Platforms, and the eye on the one the sight rides on, are
             // carried there from their last updates.
-            const auto at = Clock::now();
-            schedule.begin(at, turned);
+            const auto at = schedule.begin(Clock::now(), turned);
             const std::vector<PlatformPose> poses = peer->platformPoses(view.eye, at);
             View shown = view;
             for (const PlatformPose& p : poses)

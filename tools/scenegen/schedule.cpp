@@ -44,22 +44,27 @@ PictureSchedule::Clock::time_point PictureSchedule::due(bool turned) const
     return next_;
 }
 
-void PictureSchedule::begin(Clock::time_point now, bool turned)
+PictureSchedule::Clock::time_point PictureSchedule::begin(Clock::time_point now, bool turned)
 {
+    // A picture on the grid that starts a little late still stands for its slot, so the eye moves
+    // by even steps however the machine delays the picture; one out of turn stands for `now`.
+    const bool onGrid = started_ && !turned && !followUp_ && now >= next_ && now - next_ < period_;
+    const Clock::time_point moment = onGrid ? next_ : now;
     // Out of turn, or the first: the grid starts again here. On the grid: the next slot, unless
     // this picture is more than a period late, when the grid moves instead of catching up in a
     // burst of pictures.
-    const bool early = started_ && now < next_;
+    const bool early = started_ && moment < next_;
     if (!started_ || early) {
-        next_ = now + period_;
+        next_ = moment + period_;
     } else {
         next_ += period_;
-        if (next_ < now)
-            next_ = now + period_;
+        if (next_ < moment)
+            next_ = moment + period_;
     }
     followUp_ = early && turned;
-    last_ = now;
+    last_ = moment;
     started_ = true;
+    return moment;
 }
 
 }  // namespace scenegen

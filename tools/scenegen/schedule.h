@@ -40,8 +40,9 @@ public:
     // sight has turned since, and once more after a picture out of turn: that one may have come
     // while the sight was still drawing, and been lost on it.
     Clock::time_point due(bool turned) const;
-    // A picture begins `now`, made because the sight `turned` or not.
-    void begin(Clock::time_point now, bool turned);
+    // A picture begins `now`, made because the sight `turned` or not. Returns the moment it shows:
+    // its slot on the grid when it starts less than a period late, else `now`.
+    Clock::time_point begin(Clock::time_point now, bool turned);
 
 private:
     Clock::duration period_;

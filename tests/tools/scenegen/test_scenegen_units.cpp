@@ -365,10 +365,11 @@ TEST(ScenegenSchedule, TurnsOfTheSightBringThePictureForward)
     s.begin(t0, true);
     EXPECT_EQ(t0 + milliseconds(30), s.due(false));
     EXPECT_EQ(t0 + milliseconds(15), s.due(true));
-    s.begin(t0 + milliseconds(31), false);
+    // A little late on the grid: the picture stands for its slot.
+    EXPECT_EQ(t0 + milliseconds(30), s.begin(t0 + milliseconds(31), false));
     EXPECT_EQ(t0 + milliseconds(60), s.due(false));
     // Out of turn: the grid starts again, and the picture after comes half a period on as well.
-    s.begin(t0 + milliseconds(50), true);
+    EXPECT_EQ(t0 + milliseconds(50), s.begin(t0 + milliseconds(50), true));
     EXPECT_EQ(t0 + milliseconds(65), s.due(false));
     s.begin(t0 + milliseconds(65), false);
     EXPECT_EQ(t0 + milliseconds(95), s.due(false));
