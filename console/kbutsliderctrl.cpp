@@ -4,6 +4,7 @@
 #include "console/memdc.h"
 #include "console/resourceids.h"
 #include "console/systemcolors.h"
+#include "stateblock/inputsignal.h"
 #include "stateblock/stateblock.h"
 
 #include <QApplication>
@@ -251,8 +252,12 @@ void KbutsliderCtrl::paintEvent(QPaintEvent* event)
     }
 
     const QString text = valueText();
-    // The value as painted is the pan the session publishes.
-    stateBlock.panDegrees = m_aDetents[m_nCurDetent];
+    // The value as painted is the pan the session publishes; a new one is published at once.
+    const int pan = m_aDetents[m_nCurDetent];
+    const bool moved = stateBlock.panDegrees != pan;
+    stateBlock.panDegrees = pan;
+    if (moved)
+        stateblock::operatorInput().raise();
     if (QWidget* parent = parentWidget())
         dc.setFont(parent->font());
     const QSize extent = dc.fontMetrics().size(Qt::TextSingleLine, text);

@@ -5,6 +5,7 @@
 #include "console/dialogunits.h"
 #include "console/readouts.h"
 #include "console/resourceids.h"
+#include "stateblock/inputsignal.h"
 #include "stateblock/stateblock.h"
 #include "console/workerlauncher.h"
 
@@ -220,7 +221,10 @@ void CVKRsimDlg::OnVScroll(int, int, QWidget* pScrollBar)
     if (!pScrollBar || pScrollBar != &m_ctrlTilt)
         return;
     const int pos = m_ctrlTilt.value();
+    const bool moved = stateBlock.tiltDegrees != pos;
     stateBlock.tiltDegrees = pos;
+    if (moved)
+        stateblock::operatorInput().raise();
     static_cast<QLabel*>(GetDlgItem(resid::IDC_TILT_TEXT))->setText(tiltText(pos));
 }
 

@@ -35,6 +35,11 @@ std::size_t Session::evokeMultipleCallbacks(unsigned long limitMicroseconds)
     return state_->evoke(limitMicroseconds);
 }
 
+void Session::interruptWait() noexcept
+{
+    state_->interrupt();
+}
+
 SmartPtr<Runtime> init(const Configuration& configuration)
 {
     return SmartPtr<Runtime>(std::make_shared<Runtime>(std::make_shared<RuntimeState>(configuration)));

@@ -69,6 +69,11 @@ public:
     // callback that raises leaves the call; the events after it stay queued.
     std::size_t evokeMultipleCallbacks(unsigned long limitMicroseconds);
 
+    // Ends the wait of the evokeMultipleCallbacks running now, or else of the next one, early: it
+    // returns with what is queued then, perhaps nothing. Unlike every other call of a session,
+    // any thread may make this one, at any time while the session exists; it does not block.
+    void interruptWait() noexcept;
+
     template <class Traits>
     ManagedPtr<SDO::ServantFactory<Traits>> makeServantFactory(
         const SmartPtr<typename Traits::PublicationInfo>& info)

@@ -2,6 +2,7 @@
 
 #include "basicimpl/mission/missionbasic.h"
 #include "basicimpl/platform/platformbasic.h"
+#include "stateblock/inputsignal.h"
 #include "stateblock/stateblock.h"
 #include "desktop/messagebox.h"
 #include "middleware/middleware.h"
@@ -30,6 +31,23 @@ namespace {
 constexpr const char* kConfigurationFileName = "config.txt";
 constexpr std::uint32_t kCallbackVerbosity = 3;         // full attribute dumps
 constexpr unsigned long kCallbackLimitMicroseconds = 10000;
+
+// While the cycle runs, a move of the operator's knob or slider ends the cycle's wait for range
+// events, so the pass publishes it at once rather than up to 10 ms later.
+class WaitInterruption final : public stateblock::InputListener {
+public:
+    explicit WaitInterruption(ORVA::Middleware::Session& session) : session_(session)
+    {
+        stateblock::operatorInput().attach(*this);
+    }
+    ~WaitInterruption() { stateblock::operatorInput().detach(*this); }
+    WaitInterruption(const WaitInterruption&) = delete;
+    WaitInterruption& operator=(const WaitInterruption&) = delete;
+    void inputChanged() noexcept override { session_.interruptWait(); }
+
+private:
+    ORVA::Middleware::Session& session_;
+};
 
 std::string describe(const std::exception_ptr& failure)
 {
@@ -90,6 +108,7 @@ void runSession()
         createVKRsim(*pSession_, publication);
 
         PassNotes notes(std::cerr);
+        const WaitInterruption interruption(*pSession_);  // gone before the session is released
         UutChoice uut(config_.getUUTcallSign(), std::cerr, UutChoice::Clock::now());
         do {
             pSession_->evokeMultipleCallbacks(kCallbackLimitMicroseconds);

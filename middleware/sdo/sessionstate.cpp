@@ -19,6 +19,9 @@ SessionState::SessionState(std::shared_ptr<ExecutionState> execution, const std:
 {
     waitset_ = dds::Entity(
         dds::check(dds_create_waitset(execution_->runtime().participant()), "dds_create_waitset"));
+    interruption_ = dds::Entity(
+        dds::check(dds_create_guardcondition(execution_->runtime().participant()), "dds_create_guardcondition"));
+    dds::check(dds_waitset_attach(waitset_.get(), interruption_.get(), interruption_.get()), "dds_waitset_attach");
 }
 
 SessionState::~SessionState()
@@ -80,7 +83,7 @@ std::size_t SessionState::evoke(unsigned long limitMicroseconds)
     if (queue_.empty())
         collect();
     // Samples that make no event (own objects, unknown withdrawals) wake the wait but are no reason
-    // to return early.
+    // to return early; an interruption is.
     while (queue_.empty()) {
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero())
@@ -89,8 +92,18 @@ std::size_t SessionState::evoke(unsigned long limitMicroseconds)
                                     std::chrono::duration_cast<std::chrono::nanoseconds>(left).count()),
                    "dds_waitset_wait");
         collect();
+        bool interrupted = false;
+        dds::check(dds_take_guardcondition(interruption_.get(), &interrupted), "dds_take_guardcondition");
+        if (interrupted)
+            break;
     }
     return runQueued();
+}
+
+void SessionState::interrupt() noexcept
+{
+    // Thread-safe in DDS; a failure (only when the session is going) leaves nothing to wake.
+    dds_set_guardcondition(interruption_.get(), true);
 }
 
 std::size_t SessionState::collect()

@@ -1,7 +1,8 @@
 #pragma once
 // Inner state of a session: its readers and their known objects, its writers, and the queue of
-// events not yet delivered. Private to the middleware. Used from one thread at a time; the queue is
-// filled and emptied only inside evoke(), so callbacks run on that caller's thread only.
+// events not yet delivered. Private to the middleware. Used from one thread at a time (but for
+// interrupt()); the queue is filled and emptied only inside evoke(), so callbacks run on that
+// caller's thread only.
 
 #include "middleware/dds/entity_p.h"
 #include "middleware/runtimestate_p.h"
@@ -32,6 +33,8 @@ public:
 
     void subscribe(const SmartPtr<SubscriptionInfoBase>& info);
     std::size_t evoke(unsigned long limitMicroseconds);
+    // Any thread: ends the current or next wait of evoke().
+    void interrupt() noexcept;
 
     // The session's writer of a class, made on first use.
     dds_entity_t writerFor(const ClassBinding& binding);
@@ -59,6 +62,7 @@ private:
     std::shared_ptr<ExecutionState> execution_;
     std::string name_;
     dds::Entity waitset_;
+    dds::Entity interruption_;  // guard condition on the waitset; set by interrupt(), taken by evoke()
     std::map<std::string, std::unique_ptr<Subscription>> subscriptions_;  // by class name
     std::map<std::string, dds::Entity> writers_;                          // by class name
     std::set<dds_instance_handle_t> ownWriters_;

@@ -1,6 +1,7 @@
 #include "console/kbutsliderctrl.h"
 #include "console/knobface.h"
 #include "console/resourceids.h"
+#include "stateblock/inputsignal.h"
 #include "stateblock/stateblock.h"
 
 #include <QApplication>
@@ -135,6 +136,22 @@ TEST_F(PanKnob, PressAndReleaseWithoutMovingOrDraggingInsideChangeNothing)
         EXPECT_EQ(knob->GetDetentValue(0), 0);
         EXPECT_EQ(stateBlock.panDegrees, 0);
     }
+}
+
+// The knob tells the session thread of each new pan it paints, and of nothing else.
+TEST_F(PanKnob, RaisesTheOperatorInputOnlyWhenThePanChanges)
+{
+    struct Listener final : stateblock::InputListener {
+        int calls = 0;
+        void inputChanged() noexcept override { ++calls; }
+    } listener;
+    stateblock::operatorInput().attach(listener);
+    drag({{70, 9}, {70, 9}});
+    knob->repaint();
+    EXPECT_EQ(listener.calls, 0);
+    drag({{70, 9}, {131, 70}, {131, 70}});
+    EXPECT_EQ(listener.calls, 1);
+    stateblock::operatorInput().detach(listener);
 }
 
 TEST_F(PanKnob, SetDetentValueReducesIndexAndValue)

@@ -353,6 +353,27 @@ TEST(Session, RaisingCallbackLeavesTheRestQueued)
     EXPECT_EQ("", recorder->kinds());
 }
 
+// Another thread may cut a session's wait short, during the wait or before it; the wait then
+// returns although nothing was delivered.
+TEST(Session, InterruptEndsTheWaitFromAnotherThread)
+{
+    VKRSIM_REQUIRE_ISOLATED_NETWORK();
+    LocalRange range("middleware");
+    range.startManager();
+    Member member = Member::join(range.execution());
+    constexpr unsigned long kMinute = 60000000;
+    const auto started = std::chrono::steady_clock::now();
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(200ms);
+        member.session->interruptWait();
+    });
+    EXPECT_EQ(0u, member.session->evokeMultipleCallbacks(kMinute));
+    interrupter.join();
+    member.session->interruptWait();
+    EXPECT_EQ(0u, member.session->evokeMultipleCallbacks(kMinute));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+}
+
 TEST(Execution, InitReferenceChoosesDomainAndUnicastPeers)
 {
     VKRSIM_REQUIRE_ISOLATED_NETWORK();

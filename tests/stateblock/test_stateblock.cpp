@@ -1,7 +1,9 @@
+#include "stateblock/inputsignal.h"
 #include "stateblock/stateblock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -41,5 +43,51 @@ TEST(StateBlock, DoublesAreNeverTorn)
     stateBlock.uutX = 0.0;
 }
 
+struct CountingListener final : stateblock::InputListener {
+    std::atomic<int> calls{0};
+    void inputChanged() noexcept override { ++calls; }
+};
+
+// The operator's input reaches the one listener attached; a listener that was replaced and then
+// detaches does not take its successor off; once detached, a listener hears nothing.
+TEST(InputSignal, ReachesTheAttachedListenerUntilItDetaches)
+{
+    stateblock::InputSignal signal;
+    CountingListener first, second;
+    signal.raise();
+    signal.attach(first);
+    signal.raise();
+    signal.attach(second);
+    signal.raise();
+    signal.detach(first);
+    signal.raise();
+    signal.detach(second);
+    signal.raise();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 2);
+}
+
+// A listener that detaches while other threads raise is never called afterwards: it may go.
+TEST(InputSignal, DetachWaitsForRaisesInsideTheListener)
+{
+    stateblock::InputSignal signal;
+    std::atomic<bool> stop{false};
+    std::thread raiser([&] {
+        while (!stop)
+            signal.raise();
+    });
+    for (int round = 0; round < 200; ++round) {
+        CountingListener listener;
+        signal.attach(listener);
+        while (listener.calls == 0)
+            std::this_thread::yield();
+        signal.detach(listener);
+        const int seen = listener.calls;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        ASSERT_EQ(seen, listener.calls) << "round " << round;
+    }
+    stop = true;
+    raiser.join();
+}
 
 }  // namespace

@@ -1,6 +1,8 @@
 // scenegen: the range's image generator. Follows a VKRsim object's view, renders the procedural
 // terrain and the execution's Platforms offscreen, and sends each picture as one JPEG datagram
-// of at most 32768 bytes to the sight's group, at a steady rate. Publishes a SceneGenerator
+// of at most 32768 bytes to the sight's group, at a steady rate, and out of turn when the
+// operator turns the sight. Between their updates the Platforms, and the eye with the one the
+// sight rides on, are carried along their velocities. Publishes a SceneGenerator
 // object while it runs; SIGINT or SIGTERM (or the end of the duration) withdraws it.
 
 #include "rangeconfig/configurationfile.h"
@@ -11,10 +13,12 @@
 #include "tools/scenegen/options.h"
 #include "tools/scenegen/rangepeer.h"
 #include "tools/scenegen/renderer.h"
+#include "tools/scenegen/schedule.h"
 #include "tools/scenegen/scene.h"
 #include "tools/scenegen/sender.h"
 #include "tools/scenegen/terrain.h"
 #include "tools/scenegen/timings.h"
+#include "tools/scenegen/trace.h"
 #include "tools/scenegen/usage.h"
 
 #include <chrono>
@@ -22,6 +26,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace scenegen;
@@ -77,7 +82,10 @@ int main(int argc, char* argv[])
     std::unique_ptr<DatagramSender> sender;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<TraceFile> trace;
     try {
+        if (o.tracePath)
+            trace = std::make_unique<TraceFile>(*o.tracePath);
         sender = std::make_unique<DatagramSender>(group, o.port);
         scene = std::make_unique<Scene>(o.terrainSeed, config.getLtpAzimuth(), config.getLtpHeightOffset());
         renderer = std::make_unique<Renderer>(o.width, o.height, scene->root());
@@ -101,59 +109,99 @@ int main(int argc, char* argv[])
 
     JpegFitter fitter;
     Timings renderTimes, encodeTimes;
-    View view = initialView();
+    View view = initialView();  // the followed VKRsim's view, its eye at viewFrom
     std::string followed, lastFault, lastSendError;
     int loggedQuality = -1, loggedWidth = -1;
     std::uint64_t pictures = 0;
+    // Traced: when the followed view last changed, as the callbacks delivered it.
+    std::optional<VKRsimView> lastSeen;
+    PictureTrace traced;
+    // Takes the followed object's view after callbacks ran, with a line for each new object
+    // followed and each fault.
+    const auto takeView = [&] {
+        for (const std::string& id : peer->takeDestroyed())
+            if (id == followed)
+                std::cerr << "scenegen - VKRsim " << id << " withdrawn; keeping its last view" << std::endl;
+        std::string id;
+        const auto values = peer->followedView(id);
+        if (!values)
+            return;
+        if (trace && !(lastSeen && *values == *lastSeen)) {
+            lastSeen = values;
+            traced.viewArrived = monotonicNs();
+        }
+        if (id != followed) {
+            std::cerr << "scenegen - following VKRsim " << id << std::endl;
+            followed = id;
+            lastFault.clear();
+        }
+        const ViewResult r = viewFrom(*values);
+        if (r.view) {
+            view = *r.view;
+            lastFault.clear();
+        } else if (r.fault != lastFault) {
+            std::cerr << "scenegen - kept the last good view: VKRsim " << id << ": " << r.fault << std::endl;
+            lastFault = r.fault;
+        }
+    };
+    // The operator's part of a view: against the attitude of the Platform the sight rides on.
+    const auto turnOf = [&](const View& v, const std::vector<PlatformPose>& poses) {
+        for (const PlatformPose& p : poses)
+            if (p.ridden)
+                return sightTurn(v, p.orientation);
+        return sightTurn(v, std::nullopt);
+    };
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.rateHz));
+    PictureSchedule schedule(period);
+    SightTurn shownTurn;  // of the last picture
+    bool shownAny = false;
     const auto start = Clock::now();
     const auto end = o.durationSeconds ? start + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(*o.durationSeconds))
                                        : Clock::time_point::max();
-    auto next = start;
     bool stopped = false;
     try {
         while (!stopped) {
-            // Until the picture is due, run the range's callbacks as they come.
-            for (auto now = Clock::now(); !stopped && now < next; now = Clock::now()) {
-                const auto slice = std::min<Clock::duration>(next - now, std::chrono::milliseconds(20));
-                peer->pump(std::chrono::duration_cast<std::chrono::microseconds>(slice));
+            // What came in while the last picture was made, then, until the next is due, the
+            // range's callbacks as they come: a turn of the sight brings the picture forward.
+            peer->pump(std::chrono::microseconds(0));
+            bool turned = false;
+            for (;;) {
+                takeView();
+                turned = !shownAny || turnedApart(turnOf(view, peer->platformPoses(view.eye, Clock::now())), shownTurn);
+                const auto now = Clock::now();
+                const auto due = schedule.due(turned);
                 stopped = stopSignals.poll() != 0;
+                if (stopped || now >= due)
+                    break;
+                const auto slice = std::min<Clock::duration>(due - now, std::chrono::milliseconds(20));
+                peer->pump(std::chrono::duration_cast<std::chrono::microseconds>(slice));
             }
-            if (stopped || stopSignals.poll() || Clock::now() >= end)
+            if (stopped || Clock::now() >= end)
                 break;
-            // Paced, never in bursts: a picture up to one period late is made up at once, one
-            // later than that moves the schedule instead of being caught up.
-            next += period;
-            if (next + period < Clock::now())
-                next = Clock::now();
 
-            for (const std::string& id : peer->takeDestroyed())
-                if (id == followed)
-                    std::cerr << "scenegen - VKRsim " << id << " withdrawn; keeping its last view" << std::endl;
-            std::string id;
-            if (const auto values = peer->followedView(id)) {
-                if (id != followed) {
-                    std::cerr << "scenegen - following VKRsim " << id << std::endl;
-                    followed = id;
-                    lastFault.clear();
-                }
-                const ViewResult r = viewFrom(*values);
-                if (r.view) {
-                    view = *r.view;
-                    lastFault.clear();
-                } else if (r.fault != lastFault) {
-                    std::cerr << "scenegen - kept the last good view: VKRsim " << id << ": " << r.fault << std::endl;
-                    lastFault = r.fault;
-                }
-            }
-            scene->setPlatforms(peer->platformPoses(view.eye), view.eye);
+            // The picture's moment: the Platforms, and the eye on the one the sight rides on, are
+            // carried there from their last updates.
+            const auto at = schedule.begin(Clock::now(), turned);
+            const std::vector<PlatformPose> poses = peer->platformPoses(view.eye, at);
+            View shown = view;
+            for (const PlatformPose& p : poses)
+                if (p.ridden)
+                    shown.eye = p.position;
+            shownTurn = turnOf(view, poses);
+            shownAny = true;
+            scene->setPlatforms(poses, shown.eye);
 
             const auto t0 = Clock::now();
-            const osg::Image& picture = renderer->render(view);
+            traced.renderStart = monotonicNs();
+            osg::Image& picture = renderer->render(shown);
+            if (trace)
+                drawMarker(picture.data(), picture.s(), picture.t(), traced.serial);
+            traced.renderEnd = monotonicNs();
             const auto t1 = Clock::now();
             const JpegFitter::Result encoded = fitter.encode(picture.data(), picture.s(), picture.t(), true);
             const auto t2 = Clock::now();
+            traced.encodeEnd = monotonicNs();
             renderTimes.add(ms(t1 - t0));
             encodeTimes.add(ms(t2 - t1));
             if (!encoded.ok) {
@@ -166,7 +214,14 @@ int main(int argc, char* argv[])
                 loggedQuality = encoded.quality;
                 loggedWidth = encoded.width;
             }
+            traced.sent = monotonicNs();
             if (sender->send(fitter.jpeg().data(), fitter.jpeg().size())) {
+                if (trace) {
+                    traced.bytes = fitter.jpeg().size();
+                    traced.view = shown;
+                    trace->write(traced);
+                }
+                ++traced.serial;
                 ++pictures;
                 lastSendError.clear();
                 peer->announceFeed();

@@ -20,6 +20,10 @@ ParseResult parse(const std::vector<std::string>& args)
             if (value.empty())
                 return std::string("--group needs an address");
             o.group = value;
+        } else if (option == "--trace") {
+            if (value.empty())
+                return std::string("--trace needs a file");
+            o.tracePath = value;
         } else if (option == "--vkrsim") {
             // The text form the middleware prints: SDO:<16 hex digits>:<serial>.
             if (!std::regex_match(value, std::regex("SDO:[0-9a-f]{16}:[0-9]+")))

@@ -18,6 +18,7 @@ struct Options : rangeprogram::RangeOptions {
     int height = 480;
     unsigned terrainSeed = 1;
     std::optional<std::string> vkrsim;    // SDO identity text of the VKRsim object to follow
+    std::optional<std::string> tracePath; // latency trace: marker in each picture, one line each here
 };
 
 using ParseResult = rangeprogram::ParseResult<Options>;

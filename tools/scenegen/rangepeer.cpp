@@ -3,6 +3,7 @@
 #include "rangeprogram/middlewareconfiguration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <unistd.h>
@@ -101,7 +102,8 @@ RangePeer::RangePeer(const rangeprogram::RangeOptions& range, FrameHandle frame,
     session_ = execution_->openSession("scenegen");
     session_->subscribe(listSubscription<HALC::VKRsim::SubscriptionInfo>(objects_, objects_->vkrsims,
                                                                           &objects_->destroyedVKRsims));
-    // Each Platform sample goes into its track, whether or not a picture is made before the next.
+    // Each Platform sample goes into its track and its motion, whether or not a picture is made
+    // before the next.
     RangeObjects* objects = objects_.get();
     const FrameHandle trackFrame = frame_;
     Observer<ORVA::Platform::Proxy> track = [objects, trackFrame](const Mw::ManagedPtr<ORVA::Platform::Proxy>& proxy,
@@ -109,13 +111,31 @@ RangePeer::RangePeer(const rangeprogram::RangeOptions& range, FrameHandle frame,
         const std::string id = idText(proxy->getSDOid());
         if (kind == 'x') {
             objects->tracks.forget(id);
+            objects->motion.erase(id);
             return;
         }
         try {
-            const auto p = proxy->getPublicationState()->get_tspi()->getPositionIn(trackFrame);
-            objects->tracks.record(id, {p->get_x(), p->get_y(), p->get_z()}, PlatformTracks::Clock::now());
+            const auto state = proxy->getPublicationState();
+            const auto tspi = state->get_tspi();
+            const auto p = tspi->getPositionIn(trackFrame);
+            const auto o = tspi->getOrientationIn(trackFrame);
+            const auto v = tspi->getVelocityIn(trackFrame);
+            const auto now = PlatformTracks::Clock::now();
+            const Vec3 position{p->get_x(), p->get_y(), p->get_z()};
+            objects->tracks.record(id, position, now);
+            Vec3 velocity{v->get_x(), v->get_y(), v->get_z()};
+            for (double& c : velocity)
+                if (!std::isfinite(c))
+                    c = 0.0;  // carried nowhere rather than to infinity
+            const auto stamp = state->get_timeStamp();
+            PlatformMotion& m = objects->motion[id];
+            m.track.update(position, velocity,
+                           static_cast<double>(stamp->get_seconds()) + stamp->get_nanoseconds() * 1e-9,
+                           std::chrono::duration<double>(now.time_since_epoch()).count());
+            m.attitude = {o->get_psi(), o->get_theta(), o->get_phi()};
         } catch (const Mw::Exception&) {
             // A TSPI the frame cannot convert has no place on a track.
+            objects->motion.erase(id);
         }
     };
     session_->subscribe(
@@ -181,21 +201,20 @@ std::vector<std::string> RangePeer::takeDestroyed()
     return out;
 }
 
-std::vector<PlatformPose> RangePeer::platformPoses(const Vec3& eye) const
+std::vector<PlatformPose> RangePeer::platformPoses(const Vec3& viewFrom, std::chrono::steady_clock::time_point at) const
 {
     std::vector<PlatformPose> out;
     const auto now = PlatformTracks::Clock::now();
+    const double t = std::chrono::duration<double>(at.time_since_epoch()).count();
     for (const auto& proxy : objects_->platforms) {
-        try {
-            const auto tspi = proxy->getPublicationState()->get_tspi();
-            const auto p = tspi->getPositionIn(frame_);
-            const auto o = tspi->getOrientationIn(frame_);
-            PlatformPose pose{{p->get_x(), p->get_y(), p->get_z()}, {o->get_psi(), o->get_theta(), o->get_phi()}};
-            pose.ridden = objects_->tracks.passesNear(idText(proxy->getSDOid()), eye, kOwnPlatformDistance, now);
-            out.push_back(pose);
-        } catch (const Mw::Exception&) {
-            // A Platform without a usable TSPI is not drawn; the others still are.
-        }
+        const std::string id = idText(proxy->getSDOid());
+        const auto found = objects_->motion.find(id);
+        // A Platform without a usable TSPI is not drawn; the others still are.
+        if (found == objects_->motion.end() || !found->second.track.known())
+            continue;
+        PlatformPose pose{found->second.track.at(t), found->second.attitude};
+        pose.ridden = objects_->tracks.passesNear(id, viewFrom, kOwnPlatformDistance, now);
+        out.push_back(pose);
     }
     return out;
 }

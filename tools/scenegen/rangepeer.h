@@ -9,11 +9,13 @@
 #include "models/mission/vkrsim.h"
 #include "models/platform/platform.h"
 #include "rangeprogram/rangeoptions.h"
+#include "tools/scenegen/motion.h"
 #include "tools/scenegen/scene.h"
 #include "tools/scenegen/tracks.h"
 #include "tools/scenegen/view.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,12 +25,20 @@ namespace scenegen {
 
 using FrameHandle = ORVA::Middleware::SmartPtr<ORVA::LocalTangentPlaneENUspatialReferenceFrame::Interface>;
 
+// A Platform as its updates gave it: its motion between them and its attitude (psi, theta, phi:
+// radians in the frame, see platformMatrix).
+struct PlatformMotion {
+    MotionTrack track;
+    Vec3 attitude{};
+};
+
 // What the callbacks keep: the objects of each class in order of discovery.
 struct RangeObjects {
     std::vector<ORVA::Middleware::ManagedPtr<HALC::VKRsim::Proxy>> vkrsims;
     std::vector<ORVA::Middleware::ManagedPtr<ORVA::Platform::Proxy>> platforms;
     std::vector<ORVA::Middleware::SDOid> destroyedVKRsims;  // since the last look, for the log
     PlatformTracks tracks;  // every Platform sample as it arrives
+    std::map<std::string, PlatformMotion> motion;  // by identity text, from every sample
 };
 
 struct SceneGeneratorIdentity {
@@ -60,9 +70,10 @@ public:
     // Identities of followed candidates destroyed since the last call.
     std::vector<std::string> takeDestroyed();
 
-    // Every Platform's pose in the frame (those whose TSPI the frame cannot convert are left out),
-    // the one whose recent track passes within kOwnPlatformDistance of `eye` marked ridden.
-    std::vector<PlatformPose> platformPoses(const Vec3& eye) const;
+    // Every Platform's pose in the frame at `at`, carried there from its last update (those whose
+    // TSPI the frame cannot convert are left out), the one whose recent track passes within
+    // kOwnPlatformDistance of the view's `viewFrom` marked ridden.
+    std::vector<PlatformPose> platformPoses(const Vec3& viewFrom, std::chrono::steady_clock::time_point at) const;
 
 private:
     FrameHandle frame_;

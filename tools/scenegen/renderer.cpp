@@ -53,7 +53,7 @@ Renderer::Renderer(int width, int height, osg::Node* scene) : width_(width), hei
     viewer_.realize();
 }
 
-const osg::Image& Renderer::render(const View& view)
+osg::Image& Renderer::render(const View& view)
 {
     const Camera c = cameraFor(view, static_cast<double>(width_) / height_);
     osg::Camera* camera = viewer_.getCamera();

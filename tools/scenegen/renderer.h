@@ -20,8 +20,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the scene from `view` and reads the picture back: RGB, rows bottom to top.
-    const osg::Image& render(const View& view);
+    // Draws the scene from `view` and reads the picture back: RGB, rows bottom to top. The image
+    // is the renderer's, overwritten by the next picture.
+    osg::Image& render(const View& view);
 
     int width() const { return width_; }
     int height() const { return height_; }

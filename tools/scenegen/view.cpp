@@ -9,6 +9,13 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFarthestEye = 1.0e7;  // metres; beyond this no terrain of ours is in sight
 }  // namespace
 
+bool operator==(const VKRsimView& a, const VKRsimView& b)
+{
+    return a.viewFromX == b.viewFromX && a.viewFromY == b.viewFromY && a.viewFromZ == b.viewFromZ &&
+           a.viewPsi == b.viewPsi && a.viewTheta == b.viewTheta && a.viewPhi == b.viewPhi &&
+           a.fieldOfView == b.fieldOfView && a.zoomFactor == b.zoomFactor;
+}
+
 View initialView()
 {
     View v;

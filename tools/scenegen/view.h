@@ -34,6 +34,7 @@ struct VKRsimView {
     double viewPsi, viewTheta, viewPhi;
     double fieldOfView, zoomFactor;
 };
+bool operator==(const VKRsimView& a, const VKRsimView& b);
 
 // Before any VKRsim object: from the frame's origin, level, along the frame's y axis.
 View initialView();

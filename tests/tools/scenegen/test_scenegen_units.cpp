@@ -3,8 +3,11 @@
 
 #include "rangelink/vkrsimpublication.h"
 #include "tools/scenegen/jpegfit.h"
+#include "tools/scenegen/motion.h"
 #include "tools/scenegen/options.h"
 #include "tools/scenegen/scene.h"
+#include "tools/scenegen/schedule.h"
+#include "tools/scenegen/trace.h"
 #include "tools/scenegen/tracks.h"
 #include "tools/scenegen/view.h"
 
@@ -21,7 +24,7 @@ TEST(ScenegenOptions, ReadsOptionsAndRefusesBadCommandLines)
 {
     const auto r = parse({"--execution", "E", "--init-ref", "dds:4", "--config", "/tmp/x", "--group", "239.1.2.3",
                           "--port", "2100", "--rate", "25", "--size", "320x240", "--terrain", "7", "--vkrsim",
-                          "SDO:9f0c2a1b44d3e870:3", "--duration", "1.5"});
+                          "SDO:9f0c2a1b44d3e870:3", "--duration", "1.5", "--trace", "/tmp/t"});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_EQ("/tmp/x", r.options->configDir);
     EXPECT_EQ("239.1.2.3", r.options->group.value_or(""));
@@ -31,6 +34,7 @@ TEST(ScenegenOptions, ReadsOptionsAndRefusesBadCommandLines)
     EXPECT_EQ(7u, r.options->terrainSeed);
     EXPECT_EQ("SDO:9f0c2a1b44d3e870:3", r.options->vkrsim.value_or(""));
     EXPECT_EQ(1.5, r.options->durationSeconds.value_or(-1));
+    EXPECT_EQ("/tmp/t", r.options->tracePath.value_or(""));
     EXPECT_FALSE(parse({"--execution", "E"}).options->group);
 
     const std::vector<std::vector<std::string>> bad = {
@@ -220,4 +224,157 @@ TEST(ScenegenJpeg, EveryPictureFitsOneDatagramAndQualityRecovers)
     JpegFitter tiny(100);
     EXPECT_FALSE(tiny.encode(noise.data(), w, h, true).ok);
     EXPECT_TRUE(tiny.jpeg().empty());
+}
+
+// The latency marker survives the picture's JPEG encoding and reads back as its serial, in the
+// panel's inverted colours too; a picture without one, or with a block misread, reads as none.
+TEST(ScenegenTrace, MarkerReadsBackThroughJpegAndRefusesWhatIsNoMarker)
+{
+    const int w = 640, h = 480;
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(w * h * 3));
+    std::mt19937 random(9);
+    for (auto& b : picture)
+        b = static_cast<std::uint8_t>(96 + random() % 64);
+    const std::vector<std::uint8_t> plain(picture.size(), 128);
+    auto levelsOf = [&](const std::vector<std::uint8_t>& rgb, double (&levels)[kMarkerBlocks]) {
+        JpegFitter fitter;
+        ASSERT_TRUE(fitter.encode(rgb.data(), w, h, true).ok);
+        tjhandle d = tjInitDecompress();
+        std::vector<std::uint8_t> out(rgb.size());
+        ASSERT_EQ(0, tjDecompress2(d, fitter.jpeg().data(), fitter.jpeg().size(), out.data(), w, 0, h, TJPF_RGB, 0));
+        tjDestroy(d);
+        // Decoded top row first: the marker's row of block centres is 8 pixels above the bottom.
+        for (int b = 0; b < kMarkerBlocks; ++b)
+            levels[b] = out[static_cast<std::size_t>(((h - 1 - kMarkerBlock / 2) * w + kMarkerBlock * b + kMarkerBlock / 2) * 3)];
+    };
+
+    for (std::uint64_t serial : {0ull, 1ull, 683ull, 1023ull, 1024ull + 5}) {
+        SCOPED_TRACE(serial);
+        drawMarker(picture.data(), w, h, serial);
+        double levels[kMarkerBlocks];
+        levelsOf(picture, levels);
+        EXPECT_EQ(static_cast<int>(serial % 1024), readMarker(levels));
+        double inverted[kMarkerBlocks];
+        for (int b = 0; b < kMarkerBlocks; ++b)
+            inverted[b] = 255 - levels[b] * 0.5;
+        EXPECT_EQ(static_cast<int>(serial % 1024), readMarker(inverted));
+        levels[4] = levels[4] > 128 ? 0 : 255;
+        EXPECT_EQ(-1, readMarker(levels));
+    }
+    double levels[kMarkerBlocks];
+    levelsOf(plain, levels);
+    EXPECT_EQ(-1, readMarker(levels));
+}
+
+namespace {
+// uutsim's circle: 400 m about the origin at 25 m/s, counter-clockwise.
+Vec3 onCircle(double t)
+{
+    const double a = t * 25.0 / 400.0;
+    return {400 * std::cos(a), 400 * std::sin(a), 0};
+}
+Vec3 alongCircle(double t)
+{
+    const double a = t * 25.0 / 400.0;
+    return {-25 * std::sin(a), 25 * std::cos(a), 0};
+}
+double distance(const Vec3& a, const Vec3& b)
+{
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+}  // namespace
+
+// Between 10 Hz updates that arrive late by varying amounts, on a publisher's clock 1000 s off,
+// pictures at 30/s see the unit where it truly is, by even steps.
+TEST(ScenegenMotion, CarriesTheUnitBetweenUpdatesOntoItsTrack)
+{
+    MotionTrack track;
+    std::mt19937 random(4);
+    double largest = 0, sum = 0, worst = 0;
+    int steps = 0;
+    Vec3 previous{};
+    double nextUpdate = 0;
+    double lateBy = 0.0002;
+    for (double t = 0; t < 10; t += 1.0 / 30) {
+        while (nextUpdate + lateBy <= t) {
+            track.update(onCircle(nextUpdate), alongCircle(nextUpdate), nextUpdate + 1000, nextUpdate + lateBy);
+            nextUpdate += 0.1;
+            lateBy = 0.0002 + (random() % 8000) * 1e-6;
+        }
+        if (!track.known())
+            continue;
+        const Vec3 eye = track.at(t);
+        worst = std::max(worst, distance(eye, onCircle(t)));
+        if (t > 1) {
+            const double step = distance(eye, previous);
+            largest = std::max(largest, step);
+            sum += step;
+            ++steps;
+        }
+        previous = eye;
+    }
+    EXPECT_LT(worst, 0.05);
+    EXPECT_LT(largest / (sum / steps), 1.05);
+}
+
+// A disagreeing update is eased in: no jump when it comes, on its own track a blend later; a
+// stamp that never advances counts by arrival; an update far away is a move, not eased; with no
+// update for long, the unit is not carried on for ever.
+TEST(ScenegenMotion, EasesDisagreementsAndKeepsToWhatTheUpdatesSay)
+{
+    MotionTrack track;
+    track.update({0, 0, 0}, {10, 0, 0}, 5.0, 100.0);
+    EXPECT_NEAR(track.at(100.1)[0], 1.0, 1e-9);
+    // At 100.2 the first update puts it at 2 m; the second says 2 m further on.
+    track.update({4, 0, 0}, {10, 0, 0}, 5.2, 100.2);
+    EXPECT_NEAR(track.at(100.2)[0], 2.0, 1e-9);
+    EXPECT_NEAR(track.at(100.2 + MotionTrack::kBlendSeconds / 2)[0], 4.5 - 1.0, 1e-9);
+    EXPECT_NEAR(track.at(100.2 + MotionTrack::kBlendSeconds)[0], 5.0, 1e-9);
+    EXPECT_NEAR(track.at(100.2 + 10)[0], 4.0 + 10 * MotionTrack::kHorizonSeconds, 1e-9);
+
+    track.update({1000, 0, 0}, {0, 0, 0}, 5.4, 100.4);
+    EXPECT_NEAR(track.at(100.4)[0], 1000.0, 1e-9);
+
+    MotionTrack unstamped;
+    unstamped.update({0, 0, 0}, {10, 0, 0}, 0.0, 50.0);
+    unstamped.update({1, 0, 0}, {10, 0, 0}, 0.0, 50.1);
+    EXPECT_NEAR(unstamped.at(50.1 + MotionTrack::kBlendSeconds)[0], 2.0, 1e-9);
+}
+
+// The sight's own turn leaves out the unit's; pictures come on the grid, or out of turn half a
+// period after the last when the sight turned, the grid starting again from there and the next
+// picture coming half a period on as well.
+TEST(ScenegenSchedule, TurnsOfTheSightBringThePictureForward)
+{
+    View v;
+    v.heading = 1.0;
+    const Vec3 unit{1.3, 0.0, 0.0};
+    View unitTurned = v;
+    unitTurned.heading = 1.006;
+    EXPECT_FALSE(turnedApart(sightTurn(v, unit), sightTurn(unitTurned, Vec3{1.306, 0.0, 0.0})));
+    View panned = v;
+    panned.heading = 1.0 - 0.0174532925;
+    EXPECT_TRUE(turnedApart(sightTurn(v, unit), sightTurn(panned, unit)));
+    View tilted = v;
+    tilted.elevation = -0.0174532925;
+    EXPECT_TRUE(turnedApart(sightTurn(v, std::nullopt), sightTurn(tilted, std::nullopt)));
+
+    using namespace std::chrono;
+    const PictureSchedule::Clock::time_point t0{seconds(100)};
+    PictureSchedule s(milliseconds(30));
+    s.begin(t0, true);
+    EXPECT_EQ(t0 + milliseconds(30), s.due(false));
+    EXPECT_EQ(t0 + milliseconds(15), s.due(true));
+    // A little late on the grid: the picture stands for its slot.
+    EXPECT_EQ(t0 + milliseconds(30), s.begin(t0 + milliseconds(31), false));
+    EXPECT_EQ(t0 + milliseconds(60), s.due(false));
+    // Out of turn: the grid starts again, and the picture after comes half a period on as well.
+    EXPECT_EQ(t0 + milliseconds(50), s.begin(t0 + milliseconds(50), true));
+    EXPECT_EQ(t0 + milliseconds(65), s.due(false));
+    s.begin(t0 + milliseconds(65), false);
+    EXPECT_EQ(t0 + milliseconds(95), s.due(false));
+    EXPECT_EQ(t0 + milliseconds(80), s.due(true));
+    // More than a period late: the grid moves rather than catching up.
+    s.begin(t0 + milliseconds(200), false);
+    EXPECT_EQ(t0 + milliseconds(230), s.due(false));
 }
