@@ -6,6 +6,7 @@
 #include "support/isolation.h"
 #include "support/localrange.h"
 #include "support/twomachines.h"
+#include "tests/middleware/security/unauthenticated.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F(SecureNetwork, OnlyTheRangesApplicationsJoinAndEveryIntruderIsTold)
     // handshakes have not succeeded in 10 s; by then the intruders have retried many times.
     const Peer* secure[] = {&manager, &uut, &monitorA, &monitorB};
     for (const Peer* p : secure)
-        EXPECT_TRUE(eventually([&] { return count(p->text(), "not authenticated within 10 s") >= 2; }, 25s)) << p->text();
+        EXPECT_TRUE(eventually([&] { return unauthenticatedParticipants(p->text()).size() >= 2; }, 25s)) << p->text();
 
     // The range's monitors see the range's two units and nothing else; the monitor without
     // security sees the plain intruder's three and nothing of the range.
@@ -144,7 +145,12 @@ TEST_F(SecureNetwork, OnlyTheRangesApplicationsJoinAndEveryIntruderIsTold)
         const std::string text = p->text();
         for (const Peer* intruder : {&plainManager, &plain, &plainMonitor})
             EXPECT_EQ(1, count(text, ", pid " + std::to_string(intruder->process->pid()) + ", host ")) << text;
-        EXPECT_EQ(2, count(text, "not authenticated within 10 s")) << text;
+        // The two of the other authority, and perhaps the unentitled uutsim: it may leave before
+        // its handshakes end. Each once.
+        const auto unauthenticated = unauthenticatedParticipants(text);
+        EXPECT_LE(unauthenticated.size(), 3u) << text;
+        for (const auto& [participant, times] : unauthenticated)
+            EXPECT_EQ(1, times) << participant << "\n" << text;
         for (const char* subject : {"CN=intruder,O=VKRsim Range", "CN=impostor,O=VKRsim Range"})
             EXPECT_LE(count(text, std::string("refused participant ") + subject + ": not signed by the range authority"), 1);
     }

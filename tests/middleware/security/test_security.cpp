@@ -6,6 +6,7 @@
 #include "support/folders.h"
 #include "support/isolation.h"
 #include "support/localrange.h"
+#include "tests/middleware/security/unauthenticated.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +97,12 @@ TEST_F(SecureRange, ObjectsFlowBetweenSecureApplicationsOnly)
     // Each reports each participant of the other authority once when its handshake has not
     // succeeded in time, whichever side asked.
     for (const Peer* p : secure)
-        EXPECT_TRUE(eventually([&] { return count(p->text(), "not authenticated within 10 s") >= 2; }, 20s))
+        EXPECT_TRUE(eventually([&] { return unauthenticatedParticipants(p->text()).size() >= 2; }, 20s))
             << p->text();
     std::this_thread::sleep_for(2s);
     for (const Peer* p : secure)
-        EXPECT_EQ(2, count(p->text(), "not authenticated within 10 s")) << p->text();
+        for (const auto& [participant, times] : unauthenticatedParticipants(p->text()))
+            EXPECT_EQ(1, times) << participant << "\n" << p->text();
     // Only the side that answers the handshake learns why it failed, and which side answers follows
     // from the two identities: with these names the range answers the impostor (and the intruder
     // answers every member of the range, so they learn nothing more of it). None tells it twice.
