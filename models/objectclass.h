@@ -83,6 +83,8 @@
     public:                                                                                         \
         ImmutablePublicationState(const ::ORVA::Middleware::SDOid& id, std::uint32_t version,       \
                                   const Attributes& attributes);                                    \
+        ImmutablePublicationState(const ::ORVA::Middleware::SDOid& id, std::uint32_t version,       \
+                                  Attributes&& attributes);                                         \
         ~ImmutablePublicationState() override;                                                      \
                                                                                                     \
         std::uint32_t get_##MODEL##_##CLASS##_VersionCounter() const { return version(); }          \

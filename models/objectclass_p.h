@@ -106,7 +106,7 @@ const Middleware::SmartPtr<T>& required(const Middleware::SmartPtr<T>& handle, c
             Attributes a;                                                                           \
             ATTRIBUTES(ORVA_OBJECT_ATTRIBUTE_DECODE)                                                \
             return std::make_shared<ImmutablePublicationState>(                                    \
-                ::ORVA::Middleware::SDOid(in.sdoOrigin, in.sdoSerial), in.version, a);              \
+                ::ORVA::Middleware::SDOid(in.sdoOrigin, in.sdoSerial), in.version, std::move(a));   \
         }                                                                                           \
                                                                                                     \
         void encode(const ::ORVA::Middleware::SDO::PublicationStateBase& base,                      \
@@ -129,6 +129,11 @@ const Middleware::SmartPtr<T>& required(const Middleware::SmartPtr<T>& handle, c
     ImmutablePublicationState::ImmutablePublicationState(                                           \
         const ::ORVA::Middleware::SDOid& id, std::uint32_t version, const Attributes& attributes)   \
         : PublicationStateBase(id, version), a_(attributes)                                         \
+    {                                                                                               \
+    }                                                                                               \
+    ImmutablePublicationState::ImmutablePublicationState(                                           \
+        const ::ORVA::Middleware::SDOid& id, std::uint32_t version, Attributes&& attributes)        \
+        : PublicationStateBase(id, version), a_(std::move(attributes))                              \
     {                                                                                               \
     }                                                                                               \
     ImmutablePublicationState::~ImmutablePublicationState() = default;                              \

@@ -13,6 +13,14 @@ namespace {
     throw Error(what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
 }
 
+// `what` stays a C string: a bound value is checked many thousand times a second, and a
+// std::string of a name this long would be a heap allocation each time.
+void check(sqlite3* db, int code, const char* what)
+{
+    if (code != SQLITE_OK)
+        fail(db, what, code);
+}
+
 void check(sqlite3* db, int code, const std::string& what)
 {
     if (code != SQLITE_OK)

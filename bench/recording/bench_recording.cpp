@@ -1,7 +1,8 @@
 // The recorder and the player under load, run by hand inside the private network:
-//   scripts/isolated <build>/bin/bench_recording [SECONDS] [PLATFORMS] [keep]
+//   scripts/isolated <build>/bin/bench_recording [SECONDS] [PLATFORMS] [keep] [record-only]
 // uutsim publishes PLATFORMS (1000) Platforms at 10 Hz and a sender here puts 30 pictures of
-// 20 KB a second on the group while rangerec records SECONDS (60); then the reference, a bare
+// 20 KB a second on the group while rangerec records SECONDS (60); beside it rangemon and a plain
+// Cyclone reader (bench_recording_plain) only receive the same objects. Then the reference, a bare
 // program, inserts the same rows with the same settings at the same moments. Each reports its own
 // processor time (every thread of the recorder; the one inserting thread of the reference). Then
 // the recording is replayed at rates 1 to 16 into fresh executions with rangemon listening, and
@@ -119,8 +120,13 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const int platforms = argc > 2 ? std::atoi(argv[2]) : 1000;
     vkrsim::test::LocalRange range("BenchRecording");
-    if (argc > 3 && std::string(argv[3]) == "keep")
-        range.keepFolder();
+    bool replays = true;  // record-only: the recording and its references alone
+    for (int i = 3; i < argc; ++i) {
+        if (std::string(argv[i]) == "keep")
+            range.keepFolder();
+        else if (std::string(argv[i]) == "record-only")
+            replays = false;
+    }
     const std::string& execution = range.execution();
     const std::string file = range.file("bench.rec");
     std::printf("recording bench: %d Platforms at 10 Hz, %g pictures/s of %zu bytes, %g s, %u cores\n", platforms,
@@ -136,16 +142,22 @@ int main(int argc, char** argv)
     }
     double recorderCpu = 0;
     double monitorCpu = 0;
+    double plainCpu = 0;
+    std::string plainSaid;
     long sent = 0;
     {
-        // A second reference: rangemon at verbosity 0 receives the same objects through the
-        // middleware and does nothing with them.
+        // Two more references: rangemon at verbosity 0 receives the same objects through the
+        // middleware and does nothing with them; a plain Cyclone reader takes the Platform samples
+        // and does nothing with them, the floor under receiving.
         vkrsim::test::Peer& monitor =
             range.startPeer("rangemon", {"--execution", execution, "--verbosity", "0"}, ErrorOutput::WithOutput);
         monitor.waitFor("monitoring");
+        vkrsim::test::Peer& plain = range.startPeer("bench_recording_plain", {execution}, ErrorOutput::WithOutput);
+        plain.waitFor("receiving");
         std::this_thread::sleep_for(2s);
         PictureSender sender;
         const double monitorBefore = cpuSeconds(monitor.process->pid());
+        const double plainBefore = cpuSeconds(plain.process->pid());
         vkrsim::test::Peer& recorder = range.startPeer(
             "rangerec",
             {"--execution", execution, "--out", file, "--group", std::string(kGroup) + ":" + std::to_string(kPort),
@@ -153,7 +165,10 @@ int main(int argc, char** argv)
             ErrorOutput::WithOutput);
         const auto status = recorder.process->wait(std::chrono::seconds(static_cast<long>(seconds) + 120));
         monitorCpu = cpuSeconds(monitor.process->pid()) - monitorBefore;
+        plainCpu = cpuSeconds(plain.process->pid()) - plainBefore;
         monitor.process->stop();
+        plain.process->stop();
+        plainSaid = plain.text();
         std::printf("%s", recorder.text().c_str());
         if (status.value_or(-1) != 0)
             return 1;
@@ -184,11 +199,17 @@ int main(int argc, char** argv)
     const double bareCpu = number(vkrsim::test::readFile(bareLog), "cpu ([0-9.]+) s");
     std::printf("%s", vkrsim::test::readFile(bareLog).c_str());
     std::printf("load average after the reference: %s\n", load().c_str());
-    std::printf("recorder cpu %.2f s (%.1f %% of one core), bare insertion %.2f s (%.1f %%): %.2f x; rangemon "
-                "receiving the same %.2f s; file %.1f MB, bare %.1f MB\n",
-                recorderCpu, 100 * recorderCpu / recorded, bareCpu, 100 * bareCpu / recorded, recorderCpu / bareCpu,
-                monitorCpu, size, megabytes(bareFile));
+    std::printf("plain Cyclone reader took %.0f samples\n", number(plainSaid, "took ([0-9]+) samples"));
+    std::printf("recorder cpu %.2f s (%.1f %% of one core), bare insertion %.2f s (%.1f %%); file %.1f MB, bare "
+                "%.1f MB\n",
+                recorderCpu, 100 * recorderCpu / recorded, bareCpu, 100 * bareCpu / recorded, size,
+                megabytes(bareFile));
+    std::printf("against the bare insertion: recorder %.2f x, rangemon receiving %.2f x (%.2f s), plain Cyclone "
+                "receiving %.2f x (%.2f s)\n",
+                recorderCpu / bareCpu, monitorCpu / bareCpu, monitorCpu, plainCpu / bareCpu, plainCpu);
 
+    if (!replays)
+        return 0;
     // Replays, each into a fresh execution that rangemon watches.
     std::printf("replay  rate  median ms  p99 ms  events  pictures  load average\n");
     for (const double rate : {1.0, 2.0, 4.0, 8.0, 16.0}) {

@@ -3,6 +3,7 @@
 #include "middleware/dds/qos_p.h"
 #include "middleware/exceptions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -22,6 +23,7 @@ SessionState::SessionState(std::shared_ptr<ExecutionState> execution, const std:
     interruption_ = dds::Entity(
         dds::check(dds_create_guardcondition(execution_->runtime().participant()), "dds_create_guardcondition"));
     dds::check(dds_waitset_attach(waitset_.get(), interruption_.get(), interruption_.get()), "dds_waitset_attach");
+    triggered_.resize(1);
 }
 
 SessionState::~SessionState()
@@ -54,7 +56,9 @@ void SessionState::subscribe(const SmartPtr<SubscriptionInfoBase>& info)
     const dds_entity_t condition = dds::check(
         dds_create_readcondition(subscription->reader.get(), DDS_ANY_STATE), "dds_create_readcondition");
     dds::check(dds_waitset_attach(waitset_.get(), condition, condition), "dds_waitset_attach");
+    subscription->condition = condition;
     slot = std::move(subscription);
+    triggered_.resize(subscriptions_.size() + 1);
 }
 
 dds_entity_t SessionState::writerFor(const ClassBinding& binding)
@@ -88,10 +92,18 @@ std::size_t SessionState::evoke(unsigned long limitMicroseconds)
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero())
             return 0;
-        dds::check(dds_waitset_wait(waitset_.get(), nullptr, 0,
-                                    std::chrono::duration_cast<std::chrono::nanoseconds>(left).count()),
-                   "dds_waitset_wait");
-        collect();
+        // Only the readers the wait names are taken from: an empty take of each of the others at
+        // every wake-up cost more than the samples. Data that comes after the wait is found by the
+        // next wait (its condition stays triggered) or the next evoke's collect.
+        const dds_return_t woken = dds::check(
+            dds_waitset_wait(waitset_.get(), triggered_.data(), triggered_.size(),
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(left).count()),
+            "dds_waitset_wait");
+        const auto count = static_cast<std::size_t>(woken);
+        if (count > triggered_.size())
+            collect();
+        else
+            collectTriggered(triggered_.data(), count);
         bool interrupted = false;
         dds::check(dds_take_guardcondition(interruption_.get(), &interrupted), "dds_take_guardcondition");
         if (interrupted)
@@ -111,6 +123,16 @@ std::size_t SessionState::collect()
     for (auto& entry : subscriptions_)
         collectFrom(*entry.second);
     return queue_.size();
+}
+
+void SessionState::collectTriggered(const dds_attach_t* triggered, std::size_t count)
+{
+    // In the order of a full collect.
+    for (auto& entry : subscriptions_) {
+        const auto attach = static_cast<dds_attach_t>(entry.second->condition);
+        if (std::find(triggered, triggered + count, attach) != triggered + count)
+            collectFrom(*entry.second);
+    }
 }
 
 void SessionState::collectFrom(Subscription& subscription)

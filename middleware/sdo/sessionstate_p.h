@@ -44,6 +44,7 @@ private:
     struct Subscription {
         SmartPtr<SubscriptionInfoBase> info;
         dds::Entity reader;
+        dds_entity_t condition = 0;  // the reader's read condition on the waitset
         // Objects this session has discovered and not yet seen destroyed, by DDS instance.
         std::unordered_map<dds_instance_handle_t, std::shared_ptr<ProxyBase>> known;
     };
@@ -56,6 +57,8 @@ private:
     };
 
     std::size_t collect();
+    // Only the readers whose conditions are among the `count` that a wait reported.
+    void collectTriggered(const dds_attach_t* triggered, std::size_t count);
     void collectFrom(Subscription& subscription);
     std::size_t runQueued();
 
@@ -67,6 +70,7 @@ private:
     std::map<std::string, dds::Entity> writers_;                          // by class name
     std::set<dds_instance_handle_t> ownWriters_;
     std::deque<Event> queue_;
+    std::vector<dds_attach_t> triggered_;  // what a wait reported: room for every attached condition
 };
 
 }  // namespace ORVA::Middleware::SDO

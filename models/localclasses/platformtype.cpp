@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 std::int32_t csvReader_PlatformType_forceThisLibraryToBeLinked = 0;
@@ -51,7 +52,7 @@ Interface::~Interface() = default;
 
 Middleware::SmartPtr<Interface> Interface::create(std::uint32_t typeIndex, std::uint32_t databaseVersion)
 {
-    return Middleware::SmartPtr<Interface>(new Value(typeIndex, databaseVersion));
+    return Middleware::SmartPtr<Interface>(std::make_shared<Value>(typeIndex, databaseVersion));
 }
 
 std::vector<DatabaseEntry> readDatabaseCsv(const std::string& text)

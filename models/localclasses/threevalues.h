@@ -6,6 +6,8 @@
 #include "middleware/smartptr.h"
 #include "models/localclasses/export.h"
 
+#include <memory>
+
 // Declares, in the namespace of a local class, its exported Interface: the getters get_A, get_B,
 // get_C returning TYPE, and create(A, B, C), which makes an immutable value holding them.
 #define ORVA_LOCALCLASS_THREE_VALUES_DECLARATION(TYPE, A, B, C)                                     \
@@ -39,6 +41,6 @@
     Interface::~Interface() = default;                                                              \
     ::ORVA::Middleware::SmartPtr<Interface> Interface::create(TYPE A, TYPE B, TYPE C)               \
     {                                                                                               \
-        return ::ORVA::Middleware::SmartPtr<Interface>(new NAME##Value(A, B, C));                   \
+        return ::ORVA::Middleware::SmartPtr<Interface>(std::make_shared<NAME##Value>(A, B, C));     \
     }                                                                                               \
     static_assert(true, "a semicolon after the macro closes this")

@@ -4,6 +4,7 @@
 #include "middleware/exceptions.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 std::int32_t fullConversion_Time_forceThisLibraryToBeLinked = 0;
@@ -41,7 +42,7 @@ Middleware::SmartPtr<Interface> Interface::create(std::int64_t seconds, std::uin
 {
     if (nanoseconds >= 1000000000u)
         throw Middleware::Exception("Time::create: nanoseconds " + std::to_string(nanoseconds) + " not below 1e9");
-    return Middleware::SmartPtr<Interface>(new Value(seconds, nanoseconds));
+    return Middleware::SmartPtr<Interface>(std::make_shared<Value>(seconds, nanoseconds));
 }
 
 Middleware::SmartPtr<Interface> Interface::now()

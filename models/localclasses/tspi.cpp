@@ -1,6 +1,8 @@
 #include "models/localclasses/tspi.h"
 #include "models/localclasses/linkforcing.h"
 
+#include <memory>
+
 std::int32_t positionConversion_TSPI_forceThisLibraryToBeLinked = 0;
 
 namespace ORVA::TSPI {
@@ -47,7 +49,7 @@ Middleware::SmartPtr<Velocity::Interface> Interface::getVelocityIn(
 Middleware::SmartPtr<Interface> Interface::create(const Vector3& position, const Vector3& orientation,
                                                   const Vector3& velocity)
 {
-    return Middleware::SmartPtr<Interface>(new Value(position, orientation, velocity));
+    return Middleware::SmartPtr<Interface>(std::make_shared<Value>(position, orientation, velocity));
 }
 
 Middleware::SmartPtr<Interface> Interface::createIn(const Middleware::SmartPtr<SpatialReferenceFrame::Interface>& frame,

@@ -1,6 +1,8 @@
 #include "models/localclasses/uniqueid.h"
 #include "models/localclasses/linkforcing.h"
 
+#include <memory>
+
 std::int32_t userDefined_UniqueID_forceThisLibraryToBeLinked = 0;
 
 namespace ORVA::UniqueID {
@@ -28,7 +30,7 @@ Interface::~Interface() = default;
 Middleware::SmartPtr<Interface> Interface::create(std::uint16_t siteID, std::uint16_t applicationID,
                                                   std::uint32_t objectID)
 {
-    return Middleware::SmartPtr<Interface>(new Value(siteID, applicationID, objectID));
+    return Middleware::SmartPtr<Interface>(std::make_shared<Value>(siteID, applicationID, objectID));
 }
 
 }  // namespace ORVA::UniqueID

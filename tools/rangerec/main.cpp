@@ -31,6 +31,8 @@ namespace {
 constexpr std::size_t kEventQueue = 1 << 16;
 // Pictures that may wait: about eight seconds at 30 a second.
 constexpr std::size_t kPictureQueue = 1 << 8;
+// How often the recorder looks for a stop (a signal, the end of --duration, a failed store).
+constexpr std::chrono::milliseconds kStopCheck{10};
 
 bool fileExists(const std::string& path)
 {
@@ -138,15 +140,23 @@ int main(int argc, char** argv)
     };
     const auto started = std::chrono::steady_clock::now();
     auto nextLook = started;  // of the counters, for the progress line and the losses
+    // Of the signals, the time and the store: callbacks return many times in a burst of samples,
+    // and a look at the signals is a system call.
+    auto nextStopCheck = started;
     int status = 0;
     try {
-        while (!stopSignals.poll()) {
-            if (options.durationSeconds &&
-                std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(*options.durationSeconds))
-                break;
-            if (store->failed())
-                break;
-            recorder->runFor(std::chrono::milliseconds(10));
+        while (true) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextStopCheck) {
+                if (stopSignals.poll())
+                    break;
+                if (options.durationSeconds && now - started >= std::chrono::duration<double>(*options.durationSeconds))
+                    break;
+                if (store->failed())
+                    break;
+                nextStopCheck = now + kStopCheck;
+            }
+            recorder->runFor(kStopCheck);
             if (std::chrono::steady_clock::now() >= nextLook) {
                 progress.update(counts());
                 nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);

@@ -94,12 +94,13 @@ void ObjectRecorder::record(recording::ClassId classId, recording::EventKind kin
     event.state = proxy.state();
     event.version = event.state ? event.state->version() : 0;
 
-    const auto key = std::make_pair(static_cast<int>(classId), proxy.getSDOid());
-    auto found = known_.find(key);
-    if (kind == EventKind::Discovery || found == known_.end()) {
+    auto& knownOfClass = known_[static_cast<std::size_t>(classId)];
+    const ORVA::Middleware::SDOid key = proxy.getSDOid();
+    auto found = knownOfClass.find(key);
+    if (kind == EventKind::Discovery || found == knownOfClass.end()) {
         if (kind == EventKind::Destruction)
             return;  // never seen alive here
-        found = known_.insert_or_assign(key, Known{nextObject_++, event.version, false}).first;
+        found = knownOfClass.insert_or_assign(key, Known{nextObject_++, event.version, false}).first;
     } else if (kind == EventKind::StateChange && event.version > found->second.version + 1) {
         skipped_ += event.version - found->second.version - 1;
     }
@@ -108,7 +109,7 @@ void ObjectRecorder::record(recording::ClassId classId, recording::EventKind kin
     event.object = known.id;
     if (!known.written) {
         if (kind == EventKind::Destruction) {
-            known_.erase(found);
+            knownOfClass.erase(found);
             return;
         }
         // The object's first record in the file is its discovery, even when the queue refused the
@@ -126,7 +127,7 @@ void ObjectRecorder::record(recording::ClassId classId, recording::EventKind kin
     }
     ++queued_;
     if (kind == EventKind::Destruction)
-        known_.erase(found);
+        knownOfClass.erase(found);
     else
         known.written = true;
 }

@@ -9,13 +9,13 @@
 #include "recording/records.h"
 #include "recording/spscring.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
-#include <utility>
+#include <unordered_map>
 
 namespace rangerec {
 
@@ -55,7 +55,8 @@ private:
     ORVA::Middleware::SmartPtr<ORVA::Middleware::Runtime> pRuntime_;
     ORVA::Middleware::ManagedPtr<ORVA::Middleware::Execution> pExecution_;
     ORVA::Middleware::ManagedPtr<ORVA::Middleware::Session> pSession_;
-    std::map<std::pair<int, ORVA::Middleware::SDOid>, Known> known_;
+    // By class, then identity: looked up at every sample.
+    std::array<std::unordered_map<ORVA::Middleware::SDOid, Known>, recording::kClassCount> known_;
     std::int64_t nextObject_ = 1;
     std::uint64_t queued_ = 0;
     std::uint64_t dropped_ = 0;
