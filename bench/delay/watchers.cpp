@@ -1,5 +1,6 @@
 #include "bench/delay/watchers.h"
 
+#include "bench/support/actionfactory.h"
 #include "bench/support/benchtools.h"
 #include "middleware/middleware.h"
 #include "models/mission/vkrsim.h"
@@ -27,32 +28,8 @@ namespace Mw = ORVA::Middleware;
 
 namespace {
 
-// One callback per event that runs `action` on the proxy it concerns.
-template <class ProxyHandle, class Tag>
-class ActionFactory : public virtual Mw::Callback::CallbackFactory<ProxyHandle, Tag> {
-public:
-    explicit ActionFactory(std::function<void(const ProxyHandle&)> action) : action_(std::move(action)) {}
-    std::unique_ptr<Mw::Callback::Callback> create(const ProxyHandle& proxy) override
-    {
-        return std::make_unique<Run>(action_, proxy);
-    }
-
-private:
-    class Run : public Mw::Callback::Callback {
-    public:
-        Run(const std::function<void(const ProxyHandle&)>& action, const ProxyHandle& proxy)
-            : action_(action), proxy_(proxy) {}
-        void execute() override { action_(proxy_); }
-
-    private:
-        std::function<void(const ProxyHandle&)> action_;
-        ProxyHandle proxy_;
-    };
-    std::function<void(const ProxyHandle&)> action_;
-};
-
-template <class ProxyHandle, class Tag>
-using Null = Mw::Callback::NullCallbackFactory<ProxyHandle, Tag>;
+using bench::ActionFactory;
+using bench::Null;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 //    second delivered to callbacks here
 
 #include "bench/middleware/rawhop.h"
+#include "bench/support/actionfactory.h"
 #include "bench/support/benchtools.h"
 #include "support/localrange.h"
 #include "middleware/middleware.h"
@@ -117,26 +118,7 @@ int publish(const std::string& execution, int objects, double rate, double secon
 
 // Calls `action` with the proxy of every state change.
 template <class Action>
-class StateChangeFactory : public virtual Platform::StateChangeCallbackFactory {
-public:
-    explicit StateChangeFactory(Action action) : action_(action) {}
-    std::unique_ptr<Middleware::Callback::Callback> create(const Platform::ProxyHandle& proxy) override
-    {
-        return std::make_unique<Run>(action_, proxy);
-    }
-
-private:
-    class Run : public Middleware::Callback::Callback {
-    public:
-        Run(Action action, const Platform::ProxyHandle& proxy) : action_(action), proxy_(proxy) {}
-        void execute() override { action_(proxy_); }
-
-    private:
-        Action action_;
-        Platform::ProxyHandle proxy_;
-    };
-    Action action_;
-};
+using StateChangeFactory = bench::ActionFactory<Platform::ProxyHandle, Middleware::Callback::StateChangeTag, Action>;
 
 template <class Action>
 void subscribeStateChanges(Member& m, Action action)

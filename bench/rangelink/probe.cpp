@@ -2,6 +2,7 @@
 
 #include "bench/rangelink/cyclelog.h"
 #include "bench/rangelink/lagmatcher.h"
+#include "bench/support/actionfactory.h"
 #include "bench/support/benchtools.h"
 #include "middleware/middleware.h"
 #include "models/mission/vkrsim.h"
@@ -38,32 +39,8 @@ void onStop(int)
     stopRequested = 1;
 }
 
-// One callback per event that runs `action` on the proxy it concerns.
-template <class ProxyHandle, class Tag>
-class ActionFactory : public virtual Middleware::Callback::CallbackFactory<ProxyHandle, Tag> {
-public:
-    explicit ActionFactory(std::function<void(const ProxyHandle&)> action) : action_(std::move(action)) {}
-    std::unique_ptr<Middleware::Callback::Callback> create(const ProxyHandle& proxy) override
-    {
-        return std::make_unique<Run>(action_, proxy);
-    }
-
-private:
-    class Run : public Middleware::Callback::Callback {
-    public:
-        Run(std::function<void(const ProxyHandle&)> action, const ProxyHandle& proxy)
-            : action_(std::move(action)), proxy_(proxy) {}
-        void execute() override { action_(proxy_); }
-
-    private:
-        std::function<void(const ProxyHandle&)> action_;
-        ProxyHandle proxy_;
-    };
-    std::function<void(const ProxyHandle&)> action_;
-};
-
-template <class ProxyHandle, class Tag>
-using Null = Middleware::Callback::NullCallbackFactory<ProxyHandle, Tag>;
+using bench::ActionFactory;
+using bench::Null;
 
 }  // namespace
 

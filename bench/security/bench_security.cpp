@@ -15,6 +15,7 @@
 //    from its start to the discovery of the first Platform, five times
 // Goals: hop on/off no worse than ddsperf's round trip on/off; end to end on/off at most 1.5.
 
+#include "bench/support/actionfactory.h"
 #include "bench/support/benchtools.h"
 #include "support/folders.h"
 #include "support/localrange.h"
@@ -160,26 +161,7 @@ void ddsperfRound(const Mode& mode, double seconds, Figures& f)
 
 // Calls `action` with the proxy of every state change (or discovery, with `Tag`).
 template <class Tag, class Action>
-class Calls : public virtual Middleware::Callback::CallbackFactory<Platform::ProxyHandle, Tag> {
-public:
-    explicit Calls(Action action) : action_(action) {}
-    std::unique_ptr<Middleware::Callback::Callback> create(const Platform::ProxyHandle& proxy) override
-    {
-        return std::make_unique<Run>(action_, proxy);
-    }
-
-private:
-    class Run : public Middleware::Callback::Callback {
-    public:
-        Run(Action action, const Platform::ProxyHandle& proxy) : action_(action), proxy_(proxy) {}
-        void execute() override { action_(proxy_); }
-
-    private:
-        Action action_;
-        Platform::ProxyHandle proxy_;
-    };
-    Action action_;
-};
+using Calls = bench::ActionFactory<Platform::ProxyHandle, Tag, Action>;
 
 struct Member {
     Middleware::SmartPtr<Middleware::Runtime> runtime;
