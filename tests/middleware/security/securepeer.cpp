@@ -95,12 +95,13 @@ int main(int argc, char* argv[])
             auto info = SmartPtr<Platform::PublicationInfo>(new Platform::PublicationInfo(
                 SmartPtr<Platform::RemoteMethodsFactoryInterface>(new Platform::RemoteMethodsFactoryInterface())));
             auto factory = session->makeServantFactory<Platform::ServantTraits>(info);
+            // The call sign is in the first state: a monitor that matches before a later commit
+            // would otherwise discover the object without it.
             for (int i = 1; i <= count; ++i) {
+                Platform::Attributes first;
+                first.callSign = callSign + std::to_string(i);
                 platforms.push_back(factory->createServant(Middleware::CommunicationProperties(1),
-                                                           Middleware::ConcurrencyProperties(1)));
-                auto updater = platforms.back()->createUpdater();
-                updater->set_callSign(callSign + std::to_string(i));
-                platforms.back()->commitUpdater(std::move(updater));
+                                                           Middleware::ConcurrencyProperties(1), first));
             }
         }
         std::cout << "ready" << std::endl;
