@@ -19,6 +19,7 @@
 #include "bench/middleware/rawhop.h"
 #include "bench/support/actionfactory.h"
 #include "bench/support/benchtools.h"
+#include "bench/support/ddsperf.h"
 #include "support/localrange.h"
 #include "middleware/middleware.h"
 #include "models/platform/platform.h"
@@ -34,22 +35,13 @@
 using namespace ORVA;
 using Middleware::ManagedPtr;
 using Middleware::SmartPtr;
+using bench::ddsperfRoundTrip;
 using bench::monotonicNs;
 using bench::percentile;
 using vkrsim::test::LocalRange;
 using vkrsim::test::Peer;
 
 namespace {
-
-// Median over ddsperf's per-second lines of the given statistic ("50%" or "99%"), microseconds.
-double ddsperfRoundTrip(const std::string& text, const std::string& stat)
-{
-    std::vector<double> values;
-    const std::regex line(" " + stat + " ([0-9.]+)us");
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
-        values.push_back(std::stod((*it)[1]));
-    return percentile(values, 0.5);
-}
 
 double ddsperfRate(const std::string& text)
 {

@@ -17,6 +17,7 @@
 
 #include "bench/support/actionfactory.h"
 #include "bench/support/benchtools.h"
+#include "bench/support/ddsperf.h"
 #include "support/folders.h"
 #include "support/localrange.h"
 #include "desktop/messagebox.h"
@@ -38,6 +39,7 @@
 #include <vector>
 
 using namespace ORVA;
+using bench::ddsperfRoundTrip;
 using bench::monotonicNs;
 using bench::percentile;
 using vkrsim::test::ErrorOutput;
@@ -129,16 +131,6 @@ Peer& startManager(LocalRange& range, const Mode& mode)
     if (!manager.waitFor("announcing"))
         throw std::runtime_error("no execution manager: " + manager.text());
     return manager;
-}
-
-// Median over ddsperf's per-second lines of "50%" or "99%", microseconds.
-double ddsperfRoundTrip(const std::string& text, const std::string& stat)
-{
-    std::vector<double> values;
-    const std::regex line(" " + stat + " ([0-9.]+)us");
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
-        values.push_back(std::stod((*it)[1]));
-    return percentile(values, 0.5);
 }
 
 void ddsperfRound(const Mode& mode, double seconds, Figures& f)
